@@ -1,0 +1,4 @@
+// Entry point of tint_press.
+#include "app/run_sequence.h"
+
+int main(int argc, char** argv) { return runTool(argc, argv); }

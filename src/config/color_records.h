@@ -1,0 +1,51 @@
+// Colour configuration records: output colours, spot and custom colours, and
+// the maps a configuration file is loaded into.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum class ColorKind : int32_t { Null = 0, Spot = 1, Cmyk = 2, Rgb = 3, Custom = 4, Invalid = 5 };
+
+struct ColorSpec {
+    ColorKind kind = ColorKind::Null;
+    std::string value;
+    std::string name;
+    float tint = 1.0f;
+    bool overprint = false;
+    float opacity = -1.0f;
+};
+
+struct SpotColor {
+    float cyan = 0.0f;
+    float magenta = 0.0f;
+    float yellow = 0.0f;
+    float black = 0.0f;
+    std::string name;
+};
+
+struct CustomColor {
+    std::string name;
+    std::vector<ColorSpec> colors;
+};
+
+struct ColorMapEntry {
+    uint32_t argb = 0;
+    std::vector<ColorSpec> colors;
+};
+
+// std::string compares with char_traits<char>::compare, which is memcmp-based:
+// unsigned bytewise, shorter prefix first.
+using S52ColorTable = std::map<std::string, uint32_t>;
+
+struct ColorConfig {
+    std::map<std::string, SpotColor> spotColors;
+    std::map<uint32_t, std::vector<ColorSpec>> argbColorMap;
+    std::map<uint32_t, std::vector<ColorSpec>> rgbColorMap;
+    std::map<std::string, CustomColor> customColors;
+    S52ColorTable s52Table;
+    ColorSpec errorColor;
+    bool cmykConversion = false;
+};

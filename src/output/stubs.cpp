@@ -1,0 +1,10 @@
+// Placeholders until the output stages land.
+#include "pdf/pdf_document.h"
+
+std::string PdfDocument::deriveGraphicsState(const std::string&, const ColorSpec&) { return {}; }
+std::string PdfDocument::separationColorSpace(const std::string&, float, float, float, float) {
+    return {};
+}
+bool PdfDocument::updatePageResources() { return true; }
+int32_t PdfDocument::addObject(const std::string&) { return 0; }
+bool PdfDocument::writeOutput(const std::string&) { return true; }

@@ -1,0 +1,82 @@
+// The run's model of the input PDF: its bytes, the object table, the facts of
+// the first page, and the page resources that the run extends.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run_context.h"
+
+class ObjectDictionary;
+struct ColorRun;
+
+// One replacement inside an input object, applied by the writer.
+struct ObjectEdit {
+    uint64_t position = 0;
+    uint64_t removed = 0;
+    std::string text;
+    int32_t sequence = 0;
+
+    bool operator<(const ObjectEdit& other) const {
+        if (position != other.position) return position < other.position;
+        return sequence < other.sequence;
+    }
+};
+
+struct ObjectEntry {
+    int32_t number = 0;
+    int64_t offset = 0;
+    int64_t length = 0;
+    std::set<ObjectEdit> edits;
+};
+
+// A named page resource: a graphics state or a colour space.
+struct ResourceRecord {
+    int32_t objectNumber = 0;
+    std::string resourceName;
+    std::string text;
+    float opacity = 1.0f;
+};
+
+class PdfDocument {
+public:
+    int64_t inputSize = 0;
+    std::string input;
+    int64_t inputStartxref = 0;
+    int32_t rootObject = 0;
+    int32_t pageObject = 0;
+    int32_t contentsObject = 0;
+    RunContext run;
+    std::map<uint64_t, ObjectEntry> objectsByOffset;
+    std::map<int32_t, ObjectEntry*> objectsByNumber;
+    std::map<std::string, ResourceRecord> graphicsStates;
+    std::map<std::string, ResourceRecord> colorSpaces;
+
+    // Names the page's own /ColorSpace dictionary already uses (without "/"),
+    // so new colour spaces never take one of them.
+    std::set<std::string> pageColorSpaceNames;
+    // Next number to try for a "CS%d" colour-space name.
+    int32_t nextColorSpaceNumber = 0;
+
+    // The bytes of an object of the table (empty when the number is unknown).
+    std::string_view objectText(int32_t number) const;
+
+    // Reading (pdf/).
+    bool loadDocument();
+
+    // Recolouring (recolor/).
+    std::vector<ColorRun> collectColorRuns(ObjectDictionary& contentDictionary);
+    bool recolorContent();
+
+    // Output (output/).
+    std::string deriveGraphicsState(const std::string& baseName, const ColorSpec& color);
+    std::string separationColorSpace(const std::string& name, float cyan, float magenta,
+                                      float yellow, float black);
+    bool updatePageResources();
+    int32_t addObject(const std::string& body);
+    bool writeOutput(const std::string& path);
+};

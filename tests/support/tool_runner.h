@@ -1,0 +1,39 @@
+// Runs the tint_press binary in a temporary working directory and collects
+// its exit status, standard error and log files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system temp folder, removed on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct ToolResult {
+    int status = 0;          // exit status as the shell sees it (0..255)
+    std::string errorText;   // standard error
+    std::vector<fs::path> logFiles;
+    std::string log;         // content of the single log file, if exactly one was written
+};
+
+// Runs the tool with the given arguments, with `workdir` as working directory.
+ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir);
+
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& content);
+
+// Lines of the log that begin with "Error: ".
+std::vector<std::string> errorLines(const std::string& log);
