@@ -6,5 +6,3 @@ std::string PdfDocument::separationColorSpace(const std::string&, float, float, 
     return {};
 }
 bool PdfDocument::updatePageResources() { return true; }
-int32_t PdfDocument::addObject(const std::string&) { return 0; }
-bool PdfDocument::writeOutput(const std::string&) { return true; }
