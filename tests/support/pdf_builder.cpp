@@ -1,0 +1,50 @@
+// Fixture PDFs built from object bodies.
+#include "support/pdf_builder.h"
+
+#include <cstdio>
+
+std::string PdfBuilder::build() const {
+    std::string out = header;
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "endobj\n";
+    }
+    size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n";
+    out += "0000000000 65535 f \n";
+    char line[32];
+    for (size_t offset : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + "\n/Root " +
+           std::to_string(root) + " 0 R\n" + trailerExtra + ">>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+size_t PdfBuilder::offsetOf(int number) const {
+    size_t offset = header.size();
+    for (int i = 1; i < number; ++i)
+        offset += (std::to_string(i) + " 0 obj\n").size() + bodies[i - 1].size() + 7;
+    return offset;
+}
+
+std::string streamBody(const std::string& content) {
+    return "<<\n/Length " + std::to_string(content.size()) + "\n>>\nstream\n" + content +
+           "endstream\n";
+}
+
+PdfBuilder minimalPage(const std::string& content, const std::string& ca) {
+    PdfBuilder builder;
+    builder.bodies = {
+        "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n",
+        "<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\n",
+        "<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 200 200]\n"
+        "/Resources << /ExtGState << /GS0 5 0 R >> >>\n/Contents 4 0 R\n>>\n",
+        streamBody(content),
+        "<<\n/Type /ExtGState\n" + (ca.empty() ? std::string() : "/ca " + ca + "\n") + ">>\n",
+    };
+    return builder;
+}

@@ -1,0 +1,27 @@
+// Builds small PDF files in the accepted layout from a list of object bodies,
+// with the cross-reference table computed, so fixtures stay readable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PdfBuilder {
+    // Bodies of objects 1..n: the text between "N 0 obj\n" and "endobj\n".
+    std::vector<std::string> bodies;
+    std::string header = "%PDF-1.4\n";
+    int root = 1;
+    // Extra text inside the trailer dictionary, one entry per line (e.g. "/Info 9 0 R\n").
+    std::string trailerExtra;
+
+    std::string build() const;
+    // Byte offset of object n's header line in build()'s output.
+    size_t offsetOf(int number) const;
+};
+
+// A one-page document: 1 catalog, 2 pages, 3 page, 4 content stream, 5 graphics
+// state /GS0 with the given ca ("" leaves ca out). `content` is the stream's
+// text; /Length is computed from it.
+PdfBuilder minimalPage(const std::string& content, const std::string& ca = "1.0");
+
+// The stream object body for a content text: dictionary with /Length, stream, endstream.
+std::string streamBody(const std::string& content);
