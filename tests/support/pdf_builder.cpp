@@ -42,7 +42,7 @@ PdfBuilder minimalPage(const std::string& content, const std::string& ca) {
         "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n",
         "<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\n",
         "<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 200 200]\n"
-        "/Resources << /ExtGState << /GS0 5 0 R >> >>\n/Contents 4 0 R\n>>\n",
+        "/Resources <<\n/ExtGState <<\n/GS0 5 0 R\n>>\n>>\n/Contents 4 0 R\n>>\n",
         streamBody(content),
         "<<\n/Type /ExtGState\n" + (ca.empty() ? std::string() : "/ca " + ca + "\n") + ">>\n",
     };
