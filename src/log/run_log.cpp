@@ -27,7 +27,7 @@ void RunContext::openLog() {
     std::tm local{};
     localtime_r(&now, &local);
     char name[1024];
-    std::snprintf(name, sizeof name, "%s-%4.4d%02.2d%02.2d.%02.2d%02.2d%02.2d.log",
+    std::snprintf(name, sizeof name, "%s-%4.4d%.2d%.2d.%.2d%.2d%.2d.log",
                   log.prefix.c_str(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
     {

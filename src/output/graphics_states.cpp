@@ -17,7 +17,7 @@ std::string PdfDocument::deriveGraphicsState(const std::string& baseName, const 
     if (opacityApplies) {
         char suffix[16];
         int opacityByte = static_cast<int>(std::lround(static_cast<double>(color.opacity) * 255.0));
-        std::snprintf(suffix, sizeof suffix, "_%02.2x", opacityByte);
+        std::snprintf(suffix, sizeof suffix, "_%.2x", opacityByte);
         name += suffix;
     }
     if (graphicsStates.count(name)) return name;
