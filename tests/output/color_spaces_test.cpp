@@ -1,0 +1,59 @@
+// Separation colour spaces: body text, one object per spot colour, names.
+#include <gtest/gtest.h>
+
+#include "output/pdf_name.h"
+#include "pdf/pdf_document.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+void loadPage(PdfDocument& document, const std::string& extraColorSpaces = "") {
+    PdfBuilder builder = minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n");
+    if (!extraColorSpaces.empty()) {
+        std::string& page = builder.bodies[2];
+        page.replace(page.find("/ExtGState"), 0, "/ColorSpace <<\n" + extraColorSpaces + ">>\n");
+    }
+    document.input = builder.build();
+    document.inputSize = static_cast<int64_t>(document.input.size());
+    ASSERT_TRUE(document.loadDocument());
+}
+
+}  // namespace
+
+TEST(SeparationBody, FormatsNameAndComponents) {
+    EXPECT_EQ(separationBody("Blue", 1.0f, 0.5f, 0.0f, 0.0f),
+              "[/Separation/Blue/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[1.000000 0.500000 0.000000 "
+              "0.000000]/Domain[0.0 1.0]/FunctionType 2/N 1/Range[0.0 1.0 0.0 1.0 0.0 1.0 0.0 "
+              "1.0]>>]\n");
+    EXPECT_NE(separationBody("X", -0.25f, 100.0f, 0, 0).find("/C1[-0.250000 100.000000 "),
+              std::string::npos);
+}
+
+TEST(EscapePdfName, RegularNamesStayOthersAreEscaped) {
+    EXPECT_EQ(escapePdfName("PANTONE_300"), "PANTONE_300");
+    EXPECT_EQ(escapePdfName("Deep Blue"), "Deep#20Blue");
+    EXPECT_EQ(escapePdfName("a/b#c(d)<e>[f]{g}%"), "a#2Fb#23c#28d#29#3Ce#3E#5Bf#5D#7Bg#7D#25");
+    EXPECT_EQ(escapePdfName(std::string("\x7f\xff\n", 3)), "#7F#FF#0A");
+}
+
+TEST(SeparationColorSpace, OneObjectPerSpotNamesInOrderOfFirstUse) {
+    PdfDocument document;
+    loadPage(document);
+    size_t objects = document.objectsByNumber.size();
+    EXPECT_EQ(document.separationColorSpace("B", 0, 1, 0, 0), "CS0");
+    EXPECT_EQ(document.separationColorSpace("A", 1, 0, 0, 0), "CS1");
+    EXPECT_EQ(document.separationColorSpace("B", 0.5f, 0, 0, 0), "CS0");
+    EXPECT_EQ(document.objectsByNumber.size(), objects + 2);
+    const ResourceRecord& b = document.colorSpaces.at("B");
+    EXPECT_EQ(b.text, separationBody("B", 0, 1, 0, 0));
+    EXPECT_FLOAT_EQ(b.opacity, 1.0f);
+}
+
+TEST(SeparationColorSpace, SkipsNamesThePageAlreadyUses) {
+    PdfDocument document;
+    loadPage(document, "/CS1 [/Indexed /DeviceRGB 1 <000000FFFFFF>]\n");
+    EXPECT_EQ(document.pageColorSpaceNames.count("CS1"), 1u);
+    EXPECT_EQ(document.separationColorSpace("A", 1, 0, 0, 0), "CS0");
+    EXPECT_EQ(document.separationColorSpace("B", 1, 0, 0, 0), "CS2");
+    EXPECT_EQ(document.separationColorSpace("C", 1, 0, 0, 0), "CS3");
+}

@@ -1,0 +1,70 @@
+// The page resource merge: the page dictionary written back with every new
+// graphics state and colour space listed.
+#include <gtest/gtest.h>
+
+#include "pdf/pdf_document.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+void load(PdfDocument& document, const PdfBuilder& builder) {
+    document.input = builder.build();
+    document.inputSize = static_cast<int64_t>(document.input.size());
+    EXPECT_TRUE(document.loadDocument());
+}
+
+// The page dictionary text that the resource update puts in place.
+std::string pageEdit(const PdfDocument& document) {
+    const ObjectEntry& page = *document.objectsByNumber.at(document.pageObject);
+    EXPECT_EQ(page.edits.size(), 1u);
+    return page.edits.empty() ? std::string() : page.edits.begin()->text;
+}
+
+}  // namespace
+
+TEST(UpdatePageResources, NothingNewStillRewritesThePageSorted) {
+    PdfDocument document;
+    load(document, minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n"));
+    ASSERT_TRUE(document.updatePageResources());
+    EXPECT_EQ(pageEdit(document),
+              "<</Contents 4 0 R\n/MediaBox [0 0 200 200]\n/Parent 2 0 R\n"
+              "/Resources <</ExtGState <</GS0 5 0 R\n>>\n>>\n/Type /Page\n>>\n");
+    const ObjectEntry& page = *document.objectsByNumber.at(3);
+    const ObjectEdit& edit = *page.edits.begin();
+    EXPECT_EQ(document.input.substr(edit.position, edit.removed).rfind("<<\n/Type /Page", 0), 0u);
+    EXPECT_EQ(document.input.substr(edit.position + edit.removed, 7), "endobj\n");
+}
+
+TEST(UpdatePageResources, AddsDerivedStatesAndColorSpacesKeepsOtherResources) {
+    PdfDocument document;
+    PdfBuilder builder = minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n");
+    std::string& page = builder.bodies[2];
+    page.replace(page.find("/ExtGState"), 0, "/Font << /F1 8 0 R >>\n");
+    load(document, builder);
+    ColorSpec spec;
+    spec.overprint = true;
+    spec.opacity = 0.5f;
+    std::string derived = document.deriveGraphicsState("GS0", spec);
+    document.separationColorSpace("Blue", 1, 0.5f, 0, 0);
+    ASSERT_TRUE(document.updatePageResources());
+    int32_t stateObject = document.graphicsStates.at(derived).objectNumber;
+    int32_t spaceObject = document.colorSpaces.at("Blue").objectNumber;
+    EXPECT_EQ(pageEdit(document),
+              "<</Contents 4 0 R\n/MediaBox [0 0 200 200]\n/Parent 2 0 R\n"
+              "/Resources <</ColorSpace <</CS0 " + std::to_string(spaceObject) + " 0 R\n>>\n"
+              "/ExtGState <</GS0 5 0 R\n/GS0_op_80 " + std::to_string(stateObject) + " 0 R\n>>\n"
+              "/Font << /F1 8 0 R >>\n>>\n/Type /Page\n>>\n");
+}
+
+TEST(UpdatePageResources, ResourcesWithoutExtGStateGainAnEmptyOne) {
+    PdfDocument document;
+    PdfBuilder builder = minimalPage("0 0 1 rg\n0 0 10 10 re\nf\n");
+    builder.bodies[2] =
+        "<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n/Font << /F1 8 0 R >>\n>>\n"
+        "/Contents 4 0 R\n>>\n";
+    load(document, builder);
+    ASSERT_TRUE(document.updatePageResources());
+    EXPECT_EQ(pageEdit(document),
+              "<</Contents 4 0 R\n/Parent 2 0 R\n"
+              "/Resources <</ExtGState <<>>\n/Font << /F1 8 0 R >>\n>>\n/Type /Page\n>>\n");
+}
