@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times tint_press on large generated pages next to the floor (reading the
+# input whole and writing as many bytes as the tool writes) and next to a
+# Ghostscript pdfwrite conversion to CMYK; prints ratios and peak memory.
+#
+# usage: bench/compare.sh [sizes in MB, default "1 10 100"]
+# Environment: RUNS (default 3) timed runs per command, the best one counts;
+#              GS_SIZES (default "10") sizes on which Ghostscript is timed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+sizes=${1:-"1 10 100"}
+runs=${RUNS:-3}
+gs_sizes=${GS_SIZES:-10}
+work="$root/out/bench"
+mkdir -p "$work"
+
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTINT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build-release" --target tint_press >/dev/null
+tool="$root/build-release/tint_press"
+config="$root/bench/bench-config.xml"
+
+best_seconds() {  # command...: best wall time of $runs runs
+  local best="" start end elapsed
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    elapsed=$(echo "$end - $start" | bc -l)
+    if [[ -z $best ]] || (($(echo "$elapsed < $best" | bc -l))); then best=$elapsed; fi
+  done
+  printf '%.3f' "$best"
+}
+
+floor() {  # input, byte count, output
+  cat "$1" >/dev/null
+  head -c "$2" /dev/zero >"$3"
+}
+
+run_tool() { (cd "$work" && "$tool" "$1" "$config" "$2") ; }
+
+printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' input "size MB" "tool s" "floor s" "tool/fl" "gs s" "gs/tool" "peak MB"
+for mix in mixed paths; do
+  for size in $sizes; do
+    input="$work/$mix-$size.pdf"
+    [[ -f $input ]] || python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
+    output="$work/$mix-$size.out.pdf"
+    tool_s=$(best_seconds run_tool "$input" "$output")
+    bytes=$(stat -c %s "$output")
+    floor_s=$(best_seconds floor "$input" "$bytes" "$work/floor.out")
+    peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
+    gs_s="-" gs_ratio="-"
+    if [[ $mix == mixed && " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
+      gs_s=$(RUNS=1 best_seconds gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \
+        -sColorConversionStrategy=CMYK -sProcessColorModel=DeviceCMYK \
+        -sOutputFile="$work/gs.out.pdf" "$input")
+      gs_ratio=$(printf '%.1f' "$(echo "$gs_s / $tool_s" | bc -l)")
+    fi
+    printf '%-14s %9s %9s %9s %7.2f %9s %9s %8.1f\n' "$mix-$size" \
+      "$(printf '%.1f' "$(echo "$(stat -c %s "$input") / 1048576" | bc -l)")" \
+      "$tool_s" "$floor_s" "$(echo "$tool_s / $floor_s" | bc -l)" "$gs_s" "$gs_ratio" \
+      "$(echo "$peak_kb / 1024" | bc -l)"
+  done
+done
+rm -f "$work"/tint-press-*.log
