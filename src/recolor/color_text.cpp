@@ -1,0 +1,131 @@
+// Colour operator text: CMYK conversion, output colour operators, comments.
+#include "recolor/color_text.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pdf/pdf_document.h"
+#include "text/tokenizer.h"
+
+namespace {
+
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string formatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(args);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading decimal number of a token (sign, digits, fraction, exponent);
+// 0 when the token does not start with one. Only that prefix reaches strtod,
+// so hexadecimal floats and words such as "inf" read as 0.
+double leadingNumber(const std::string& token) {
+    size_t i = 0;
+    while (i < token.size() && isWhiteSpace(token[i])) ++i;
+    const size_t begin = i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < token.size() && isDigit(token[i])) ++i, ++digits;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        while (i < token.size() && isDigit(token[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < token.size() && (token[j] == '+' || token[j] == '-')) ++j;
+        if (j < token.size() && isDigit(token[j])) {
+            while (j < token.size() && isDigit(token[j])) ++j;
+            i = j;
+        }
+    }
+    std::string number = token.substr(begin, i - begin);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+// A colour component scaled to 0..255 and rounded half away from zero; out of
+// range values are kept (they spill into the neighbouring byte) but bounded
+// so the conversion to an integer stays defined.
+uint32_t componentByte(double component) {
+    double scaled = std::round(component * 255.0);
+    if (!(scaled == scaled)) return 0;
+    if (scaled > 2147483647.0) scaled = 2147483647.0;
+    if (scaled < -2147483648.0) scaled = -2147483648.0;
+    return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+}
+
+}  // namespace
+
+std::string convertColorLine(std::string_view colorLine, uint32_t& rgb) {
+    std::vector<std::string> tokens = splitTokens(colorLine, " ");
+    if (tokens.size() != 4 && tokens.size() != 8) return {};
+    std::string text;
+    for (size_t group = 0; group < tokens.size(); group += 4) {
+        if (group > 0) text += ' ';
+        double r = leadingNumber(tokens[group]);
+        double g = leadingNumber(tokens[group + 1]);
+        double b = leadingNumber(tokens[group + 2]);
+        double k = 1.0 - std::fmax(r, std::fmax(g, b));
+        double c = 0.0, m = 0.0, y = 0.0;
+        if (k < 1.0) {
+            c = (1.0 - r - k) / (1.0 - k);
+            m = (1.0 - g - k) / (1.0 - k);
+            y = (1.0 - b - k) / (1.0 - k);
+        }
+        text += formatText("%0.4lf %0.4lf %0.4lf %0.4lf", c, m, y, k);
+        text += tokens[group + 3] == "RG" ? " K" : " k";
+        rgb = (((componentByte(r) << 8) | componentByte(g)) << 8) | componentByte(b);
+    }
+    return text;
+}
+
+bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::string& text) {
+    switch (color.kind) {
+        case ColorKind::Null:
+        case ColorKind::Cmyk:
+            text = formatText("%s K %s k", color.value.c_str(), color.value.c_str());
+            return true;
+        case ColorKind::Rgb:
+            text = formatText("%s RG %s rg", color.value.c_str(), color.value.c_str());
+            return true;
+        case ColorKind::Spot: {
+            auto spot = document.run.spotColors.find(color.name);
+            if (spot == document.run.spotColors.end()) return true;
+            const SpotColor& ink = spot->second;
+            std::string space =
+                document.separationColorSpace(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
+            double tint = color.tint;
+            text = formatText("/%s CS %f SCN /%s cs %f scn", space.c_str(), tint, space.c_str(), tint);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+std::string conversionComment(uint32_t key, uint32_t rgb) {
+    unsigned red = (rgb >> 16) & 0xFF;
+    unsigned green = (rgb >> 8) & 0xFF;
+    unsigned blue = rgb & 0xFF;
+    // Zero-padding comes from the precisions: with a precision the 0 flag of
+    // "%08.8x" and "%02.2d" does nothing, and the compiler warns about it.
+    return formatText(" %% 0x%.8x %.4f,%.4f,%.4f  %.2d,%.2d,%.2d", static_cast<unsigned>(key),
+                      red / 255.0, green / 255.0, blue / 255.0, static_cast<int>(red),
+                      static_cast<int>(green), static_cast<int>(blue));
+}

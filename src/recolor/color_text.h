@@ -1,0 +1,25 @@
+// The colour operator text written into the content stream: CMYK conversion
+// of RGB colour lines, operators of configured output colours, and the
+// comment recording a converted colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/color_records.h"
+
+class PdfDocument;
+
+// The DeviceCMYK operators equivalent to an RGB colour line ("r g b rg" or
+// "r g b RG r g b rg"), and in `rgb` the line's fill colour as 0xRRGGBB.
+// Any other line gives empty text and leaves `rgb` untouched.
+std::string convertColorLine(std::string_view colorLine, uint32_t& rgb);
+
+// Replaces `text` by the stroke and fill operators of one output colour;
+// false for kinds that have no operators (the text is then unchanged).
+// A spot colour may create its Separation colour space in the document.
+bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::string& text);
+
+// The comment appended to a converted colour line, naming the colour it replaced.
+std::string conversionComment(uint32_t key, uint32_t rgb);

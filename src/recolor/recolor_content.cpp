@@ -1,0 +1,156 @@
+// Rewrites the colours of the page's content stream run by run, recording
+// every change as an edit of the content object, then corrects its /Length.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pdf/object_dictionary.h"
+#include "pdf/pdf_document.h"
+#include "recolor/color_run.h"
+#include "recolor/color_text.h"
+
+namespace {
+
+// Edits of the content object, numbered in the order they are added so that
+// edits at one position are applied in that order.
+class StreamEdits {
+public:
+    explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
+
+    void add(uint64_t position, uint64_t removed, std::string text) {
+        auto sequence = static_cast<int32_t>(entry_.edits.size());
+        int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(removed);
+        if (entry_.edits.insert({position, removed, std::move(text), sequence}).second)
+            lengthDelta_ += delta;
+    }
+
+    void replaceDictionary(const ObjectDictionary& dictionary, std::string text) {
+        entry_.edits.insert({static_cast<uint64_t>(entry_.offset + dictionary.dictOffset),
+                             static_cast<uint64_t>(dictionary.dictLength), std::move(text), 0});
+    }
+
+    int64_t lengthDelta() const { return lengthDelta_; }
+
+private:
+    ObjectEntry& entry_;
+    int64_t lengthDelta_ = 0;
+};
+
+// The stream's new length: the leading decimal integer of the old value (0
+// without one; strtoll saturates beyond 64 bits) plus the bytes the edits add.
+std::string correctedLength(const std::string& oldValue, int64_t delta) {
+    long long value = std::strtoll(oldValue.c_str(), nullptr, 10);
+    long long sum = 0;
+    if (__builtin_add_overflow(value, static_cast<long long>(delta), &sum))
+        sum = delta < 0 ? LLONG_MIN : LLONG_MAX;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", sum);
+    return text;
+}
+
+std::string saveWithState(const std::string& name) { return "q\n/" + name + " gs\n"; }
+
+// Writes a run whose colour the configuration maps to output colours.
+void rewriteMappedRun(PdfDocument& document, StreamEdits& edits, const ColorRun& run,
+                      uint64_t runPosition, const std::string& ownState, std::string workingText,
+                      const std::vector<ColorSpec>& colors, std::string& previousColorText) {
+    const bool ownColorLine = !run.colorLine.empty();
+    std::string_view body = run.body;
+    std::string currentState = ownState;
+    bool saveOpen = false;
+    std::string repeat;
+
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const ColorSpec& color = colors[i];
+        if (!formatOutputColor(document, color, workingText)) continue;
+        std::string newState = document.deriveGraphicsState(ownState, color);
+        // No derivable state (unknown or missing base): paint in the run's own.
+        if (newState.empty()) newState = ownState;
+        bool stateChanged = newState != currentState;
+        bool colorChanged = workingText != previousColorText || ownColorLine;
+        previousColorText = workingText;
+        currentState = newState;
+
+        if (i == 0) {
+            if (colorChanged) {
+                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(),
+                          ownColorLine ? workingText : workingText + "\n");
+            }
+            if (stateChanged) {
+                edits.add(runPosition + run.bodyStart, 0, saveWithState(newState));
+                saveOpen = true;
+            }
+            continue;
+        }
+        // Each repeated body is painted in its own colour's state; a save
+        // from the colour before is closed first.
+        if (saveOpen) {
+            repeat += "\nQ";
+            saveOpen = false;
+        }
+        repeat += '\n';
+        if (colorChanged) repeat += workingText + "\n";
+        if (newState != ownState) {
+            repeat += saveWithState(newState);
+            saveOpen = true;
+        }
+        if (!body.empty()) repeat += body.substr(0, body.size() - 1);
+    }
+    if (saveOpen) repeat += "\nQ";
+    if (!repeat.empty()) {
+        // Just before the line feed that ends the painting operator.
+        uint64_t end = runPosition + run.bodyStart + body.size();
+        edits.add(body.empty() ? end : end - 1, 0, std::move(repeat));
+    }
+}
+
+}  // namespace
+
+bool PdfDocument::recolorContent() {
+    auto found = objectsByNumber.find(contentsObject);
+    if (found == objectsByNumber.end() || found->second == nullptr) return true;
+    ObjectEntry& entry = *found->second;
+
+    ObjectDictionary dictionary;
+    std::vector<ColorRun> runs = collectColorRuns(dictionary);
+    if (dictionary.dictLength <= 0) return true;
+
+    StreamEdits edits(entry);
+    std::string previousColorText;
+    for (const ColorRun& colorRun : runs) {
+        const uint64_t runPosition = static_cast<uint64_t>(entry.offset) + colorRun.start;
+        std::string_view stateName = colorRun.effectiveStateName();
+        std::string ownState(stateName.empty() ? stateName : stateName.substr(1));
+
+        uint32_t rgb = 0;
+        std::string cmykText = convertColorLine(colorRun.effectiveColorLine(), rgb);
+        if (cmykText.empty()) {
+            // Not an RGB colour line (CMYK, grey, or a path line after a
+            // restore): there is no colour to look up, so the run stays as is.
+            previousColorText = std::string(colorRun.colorLine);
+            continue;
+        }
+        const uint32_t key = (static_cast<uint32_t>(colorRun.alpha) << 24) | rgb;
+
+        const std::vector<ColorSpec>* colors = nullptr;
+        if (auto argb = run.argbColorMap.find(key); argb != run.argbColorMap.end())
+            colors = &argb->second;
+        else if (auto plain = run.rgbColorMap.find(rgb); plain != run.rgbColorMap.end())
+            colors = &plain->second;
+
+        if (colors != nullptr) {
+            rewriteMappedRun(*this, edits, colorRun, runPosition, ownState, cmykText, *colors,
+                             previousColorText);
+        } else if (!run.cmykConversion) {
+            previousColorText = std::string(colorRun.colorLine);
+        } else if (!colorRun.colorLine.empty()) {
+            std::string text = cmykText + conversionComment(key, rgb);
+            edits.add(runPosition + colorRun.colorLineOffset, colorRun.colorLine.size(), text);
+            previousColorText = std::move(text);
+        }
+    }
+
+    dictionary.set("Length", correctedLength(dictionary.get("Length"), edits.lengthDelta()));
+    edits.replaceDictionary(dictionary, dictionary.serialize());
+    return true;
+}
