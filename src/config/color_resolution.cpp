@@ -1,0 +1,74 @@
+// Turning a colour-map entry's colours into the final output colours, or into
+// the error colour when any of them cannot be resolved.
+#include <cstdio>
+
+#include "app/run_context.h"
+#include "config/color_syntax.h"
+
+namespace {
+
+constexpr char kNoInk[] = "0.0 0.0 0.0 0.0";
+
+}  // namespace
+
+bool RunContext::resolveColors(std::vector<ColorSpec>& list) {
+    if (list.empty()) return true;
+    bool failed = false;
+    std::vector<ColorSpec> expanded;
+    expanded.reserve(list.size());
+    for (const ColorSpec& spec : list) {
+        if (spec.kind != ColorKind::Custom) {
+            expanded.push_back(spec);
+            continue;
+        }
+        auto custom = customColors.find(spec.name);
+        if (custom == customColors.end()) {
+            logMessage(Error, "Undefined custom color: %s", spec.name.c_str());
+            failed = true;  // go on, so every missing custom colour is reported
+            continue;
+        }
+        expanded.insert(expanded.end(), custom->second.colors.begin(), custom->second.colors.end());
+    }
+
+    for (size_t i = 0; i < expanded.size() && !failed; ++i) {
+        ColorSpec& spec = expanded[i];
+        switch (spec.kind) {
+            case ColorKind::Null:
+                spec.value = kNoInk;
+                break;
+            case ColorKind::Spot:
+                if (!spotColors.count(spec.name)) {
+                    logMessage(Error, "Undefined spot color: %s", spec.name.c_str());
+                    failed = true;
+                }
+                break;
+            case ColorKind::Cmyk:
+                if (!isCmykOperandText(spec.value)) {
+                    logMessage(Error, "Invalid CMYK value: %s", spec.value.c_str());
+                    failed = true;
+                    break;
+                }
+                for (char& c : spec.value)
+                    if (c == ',') c = ' ';
+                break;
+            case ColorKind::Rgb: {
+                RgbColor rgb = parseRgbValue(spec.value);
+                if (cmykConversion) {
+                    spec.value = formatCmykOperands(rgbToCmyk(rgb.red, rgb.green, rgb.blue));
+                    spec.kind = ColorKind::Cmyk;
+                } else {
+                    spec.value = formatRgbOperands(rgb);
+                }
+                break;
+            }
+            default:  // Invalid, or a custom colour inside a custom colour: reported when read
+                failed = true;
+                break;
+        }
+    }
+    if (failed)
+        list.assign(1, errorColor);
+    else
+        list = std::move(expanded);
+    return true;
+}

@@ -1,0 +1,67 @@
+// Reading the Color elements of a colour-map entry or custom colour into
+// output-colour records.
+#include <string>
+
+#include "app/run_context.h"
+#include "config/color_syntax.h"
+#include "config/number_reading.h"
+#include "xml/xml_path.h"
+
+namespace {
+
+std::string textOr(const XmlNode& element, std::string_view name, std::string_view fallback) {
+    return std::string(attributeText(element, name).value_or(fallback));
+}
+
+}  // namespace
+
+bool RunContext::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
+    std::optional<std::string_view> type = attributeText(element, "type");
+    if (!type) {
+        logMessage(Error, "Color type not specified.");
+        return false;
+    }
+    if (equalsIgnoreCase(*type, "spot")) {
+        spec.kind = ColorKind::Spot;
+        spec.name = textOr(element, "name", "");
+        std::optional<std::string_view> tint = attributeText(element, "tint");
+        spec.tint = tint ? static_cast<float>(readDouble(*tint)) : 1.0f;
+    } else if (equalsIgnoreCase(*type, "cmyk")) {
+        spec.kind = ColorKind::Cmyk;
+        spec.value = textOr(element, "value", "");
+    } else if (equalsIgnoreCase(*type, "rgb")) {
+        spec.kind = ColorKind::Rgb;
+        spec.value = textOr(element, "value", "");
+    } else if (equalsIgnoreCase(*type, "custom")) {
+        spec.kind = ColorKind::Custom;
+        spec.name = textOr(element, "name", "");
+        return true;
+    } else if (equalsIgnoreCase(*type, "null")) {
+        spec.kind = ColorKind::Null;
+        return true;
+    } else {
+        logMessage(Error, "Undefined color type: %s", std::string(*type).c_str());
+        return false;
+    }
+    std::optional<std::string_view> op = attributeText(element, "op");
+    spec.overprint = op && equalsIgnoreCase(*op, "true");
+    std::optional<std::string_view> opacity = attributeText(element, "opacity");
+    spec.opacity = opacity ? static_cast<float>(readDouble(*opacity)) : -1.0f;
+    return true;
+}
+
+std::vector<ColorSpec> RunContext::parseColorList(const XmlNode& element, bool customDefinition) {
+    std::vector<const XmlNode*> elements = selectNodes(element, "Color");
+    if (elements.empty()) return {ColorSpec{}};
+    std::vector<ColorSpec> list;
+    list.reserve(elements.size());
+    for (const XmlNode* colorElement : elements) {
+        ColorSpec spec;
+        bool usable = parseColorSpec(*colorElement, spec);
+        // A custom colour naming another custom colour could loop; it is refused.
+        if (!usable || (customDefinition && spec.kind == ColorKind::Custom))
+            spec.kind = ColorKind::Invalid;
+        list.push_back(std::move(spec));
+    }
+    return list;
+}

@@ -1,0 +1,172 @@
+// Loading the colour configuration file (and the S-52 table it may refer to)
+// into the run's colour maps.
+#include <optional>
+
+#include "app/run_context.h"
+#include "config/color_syntax.h"
+#include "output/pdf_name.h"
+#include "text/tokenizer.h"
+#include "xml/xml_path.h"
+#include "xml/xml_reader.h"
+
+namespace {
+
+// Long names are cut in messages so that a log line stays readable.
+constexpr int kShownNameBytes = 100;
+
+ColorSpec defaultErrorColor() {
+    ColorSpec spec;
+    spec.kind = ColorKind::Rgb;
+    spec.value = "1.0 0.0 0.0";
+    spec.opacity = 1.0f;
+    return spec;
+}
+
+// Alpha byte of an S-52 transparency digit; none for anything else.
+std::optional<uint32_t> transparencyAlpha(const std::string& field) {
+    if (field.size() != 1) return std::nullopt;
+    switch (field[0]) {
+        case '0': return 0xFFu;
+        case '1': return 0xC0u;
+        case '2': return 0x80u;
+        case '3': return 0x40u;
+        case '4': return 0x00u;
+        default: return std::nullopt;
+    }
+}
+
+class ConfigurationLoader {
+public:
+    ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableLoaded)
+        : run_(run), root_(root), tableLoaded_(tableLoaded) {}
+
+    void load() {
+        run_.spotColors = readSpotColors();
+        run_.customColors = readCustomColors();
+        const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
+        std::optional<std::string_view> conversion;
+        if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
+        run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+        run_.errorColor = readErrorColor(colorMap);
+        if (!colorMap) return;
+        for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
+    }
+
+private:
+    std::map<std::string, SpotColor> readSpotColors();
+    std::map<std::string, CustomColor> readCustomColors();
+    ColorSpec readErrorColor(const XmlNode* colorMap);
+    void storeEntry(const XmlNode& entry);
+
+    RunContext& run_;
+    const XmlNode& root_;
+    bool tableLoaded_;
+};
+
+std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
+    std::map<std::string, SpotColor> spots;
+    for (const XmlNode* element : selectNodes(root_, "PdfConfig/SpotColors/SpotColor")) {
+        std::optional<std::string_view> color = attributeText(*element, "color");
+        std::optional<ColorFunction> function;
+        if (color) function = parseColorFunction(*color);
+        if (!function) continue;
+        std::optional<CmykColor> cmyk;
+        if (equalsIgnoreCase(function->name, "cmyk")) {
+            cmyk = parseCmykArguments(function->arguments);
+        } else if (equalsIgnoreCase(function->name, "rgb")) {
+            RgbColor rgb = parseRgbValue(function->arguments);
+            cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
+        }
+        std::optional<std::string_view> name = attributeText(*element, "name");
+        if (!cmyk || !name) continue;
+        std::string key(*name);
+        if (spots.count(key)) continue;
+        // The colour space that names this ink must fit its buffer when written.
+        if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >
+            kMaxSeparationBody) {
+            run_.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
+            continue;
+        }
+        spots.emplace(key, SpotColor{cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black, key});
+    }
+    return spots;
+}
+
+std::map<std::string, CustomColor> ConfigurationLoader::readCustomColors() {
+    std::map<std::string, CustomColor> customs;
+    for (const XmlNode* element : selectNodes(root_, "PdfConfig/CustomColors/CustomColor")) {
+        std::optional<std::string_view> name = attributeText(*element, "name");
+        if (!name) continue;
+        std::string key(*name);
+        if (customs.count(key)) continue;
+        customs.emplace(key, CustomColor{key, run_.parseColorList(*element, true)});
+    }
+    return customs;
+}
+
+ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
+    ColorSpec spec = defaultErrorColor();
+    std::optional<std::string_view> text;
+    if (colorMap) text = attributeText(*colorMap, "errorColor");
+    std::optional<ColorFunction> function;
+    if (text) function = parseColorFunction(*text);
+    if (!function) return spec;
+    // The value is already the operand text written into the page, so it is
+    // neither resolved nor converted later.
+    if (equalsIgnoreCase(function->name, "cmyk")) {
+        if (!parseCmykArguments(function->arguments)) return spec;
+        spec.kind = ColorKind::Cmyk;
+        spec.value = function->arguments;
+        for (char& c : spec.value)
+            if (c == ',') c = ' ';
+    } else if (equalsIgnoreCase(function->name, "rgb")) {
+        spec.kind = ColorKind::Rgb;
+        spec.value = formatRgbOperands(parseRgbValue(function->arguments));
+    }
+    return spec;
+}
+
+void ConfigurationLoader::storeEntry(const XmlNode& entry) {
+    uint32_t key = 0;
+    std::optional<std::string_view> argbColor = attributeText(entry, "argbColor");
+    bool hasSource = argbColor.has_value();
+    if (argbColor) key = parseArgbValue(*argbColor);
+
+    std::optional<std::string_view> s52Spec;
+    if (tableLoaded_) s52Spec = attributeText(entry, "s52ColorSpec");
+    std::vector<std::string> fields;
+    if (s52Spec) fields = splitTokens(*s52Spec, ",");
+    if (!fields.empty()) {
+        auto token = run_.s52Table.find(fields[0]);
+        if (token == run_.s52Table.end()) {
+            run_.logMessage(Error, "Undefined S-52 color token %s", fields[0].c_str());
+        } else {
+            key = token->second;
+            if (fields.size() == 2) {
+                std::optional<uint32_t> alpha = transparencyAlpha(fields[1]);
+                if (!alpha)
+                    run_.logMessage(Warning, "Invalid S-52 transparency value '%s'. Defaulting to 0.",
+                                    fields[1].c_str());
+                key |= alpha.value_or(0xFFu) << 24;
+            }
+            hasSource = true;
+        }
+    }
+
+    std::vector<ColorSpec> colors = run_.parseColorList(entry, false);
+    if (!hasSource) return;
+    run_.resolveColors(colors);
+    auto& map = (key & 0xFF000000u) ? run_.argbColorMap : run_.rgbColorMap;
+    map.emplace(key, std::move(colors));
+}
+
+}  // namespace
+
+bool RunContext::loadConfiguration(const std::string& configPath, const std::string* tablePath) {
+    bool tableLoaded = tablePath && loadS52Table(*tablePath);
+    XmlDocument document = readXmlFile(configPath);
+    if (!document.root) return false;
+    ConfigurationLoader(*this, *document.root, tableLoaded).load();
+    flushLog();
+    return true;
+}

@@ -1,0 +1,30 @@
+// The node tree of a configuration file and the document that owns it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class XmlNodeKind : int32_t { ProcessingInstruction = 0, Element = 1, Attribute = 2, Root = 3 };
+
+// Texts are views into the document's source bytes, so a tree costs no more
+// than one copy of the file however deeply its elements nest.
+struct XmlNode {
+    XmlNodeKind kind = XmlNodeKind::Element;
+    std::string name;
+    std::optional<std::string_view> text;  // none until an element is closed
+    int32_t depth = 0;
+    XmlNode* parent = nullptr;
+    std::vector<std::unique_ptr<XmlNode>> children;
+    std::vector<XmlNode> attributes;
+    char quote = '\0';  // attributes only: first byte of the value token
+};
+
+struct XmlDocument {
+    std::string path;
+    std::shared_ptr<const std::string> source;
+    std::unique_ptr<XmlNode> root;  // none when the file could not be opened
+};
