@@ -5,6 +5,20 @@
 
 #include "pdf/pdf_document.h"
 
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    bool ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.assign(static_cast<size_t>(size), '\0');
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
 bool readInput(PdfDocument& document, const std::string& inputPath,
                const std::string& configPath, const std::string* tablePath) {
     RunContext& run = document.run;
@@ -17,26 +31,11 @@ bool readInput(PdfDocument& document, const std::string& inputPath,
 
     run.loadConfiguration(configPath, tablePath);
 
-    std::FILE* file = std::fopen(inputPath.c_str(), "rb");
-    if (!file) {
+    if (!readWholeFile(inputPath, document.input)) {
         run.logMessage(Error, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        run.logMessage(Error, "Cannot read input file: %s", inputPath.c_str());
-        return false;
-    }
-    document.inputSize = size;
-    document.input.assign(static_cast<size_t>(size), '\0');
-    size_t got = size > 0 ? std::fread(document.input.data(), 1, document.input.size(), file) : 0;
-    std::fclose(file);
-    if (got != document.input.size()) {
-        run.logMessage(Error, "Cannot read input file: %s", inputPath.c_str());
-        return false;
-    }
+    document.inputSize = static_cast<int64_t>(document.input.size());
     return document.loadDocument();
 }
 
