@@ -1,0 +1,86 @@
+// Layout checks for dictionaries that the run reads, rewrites or copies: the
+// scans read a dictionary right only when it has one entry per line.
+#include "pdf/dictionary_layout.h"
+
+#include "pdf/dictionary_scan.h"
+#include "pdf/number_text.h"
+#include "text/tokenizer.h"
+
+namespace {
+
+bool onlyWhiteSpace(std::string_view text) {
+    for (char c : text)
+        if (!isWhiteSpace(c)) return false;
+    return true;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A key as it can be shown in a message: up to the first white space.
+std::string shownKey(std::string_view key) {
+    size_t end = 0;
+    while (end < key.size() && !isWhiteSpace(key[end])) ++end;
+    return std::string(key.substr(0, end));
+}
+
+bool closeBeginsLine(std::string_view region, size_t close) {
+    size_t i = close;
+    while (i > 0) {
+        char c = region[--i];
+        if (c == '\n') return true;
+        if (!isWhiteSpace(c)) return false;
+    }
+    return false;  // reached "<<" of the same line's start without a line feed
+}
+
+// "5 >>" or "5 >> stream": an integer, then the dictionary's own closing bytes.
+bool isOneLineLength(std::string_view value) {
+    if (!isDirectInteger(value)) return false;
+    std::string_view rest = trim(value);
+    rest.remove_prefix(firstToken(rest).size());
+    rest = trim(rest);
+    if (rest.substr(0, 2) != ">>") return false;
+    rest = trim(rest.substr(2));
+    return rest.empty() || rest == "stream";
+}
+
+bool nestedEndsLine(std::string_view value) {
+    DictionarySpan span = dictionarySpan(value, 0);
+    return span.close != kNotFound && onlyWhiteSpace(value.substr(span.close + 2));
+}
+
+}  // namespace
+
+std::string keyLayoutFault(std::string_view region) {
+    if (region.empty()) return "no dictionary";
+    if (dictionarySpan(region, 0).close == kNotFound) return "dictionary is not closed";
+    PairScan scan = scanPairs(region);
+    if (!scan.badKey.empty()) return "key " + shownKey(scan.badKey) + " is not followed by a space";
+    return "";
+}
+
+std::string lineLayoutFault(std::string_view region, bool oneLineLength) {
+    PairScan scan = scanPairs(region);
+    if (scan.pairs.empty()) return "";
+    DictionarySpan span = dictionarySpan(region, 0);
+    if (span.close == kNotFound) return "dictionary is not closed";
+    if (!closeBeginsLine(region, span.close)) {
+        const RawPair& only = scan.pairs.front();
+        bool lengthLine = oneLineLength && scan.pairs.size() == 1 && only.key == "/Length" &&
+                          only.kind == ValueKind::Plain && isOneLineLength(only.value);
+        if (lengthLine) return "";
+        return "closing >> does not begin a line (one entry per line expected)";
+    }
+    for (const RawPair& pair : scan.pairs) {
+        if (pair.kind == ValueKind::Dictionary && !nestedEndsLine(pair.value))
+            return "dictionary value of " + shownKey(pair.key) + " does not end its line";
+        if (pair.kind == ValueKind::Plain && (pair.value.find("<<") != std::string_view::npos ||
+                                              pair.value.find(">>") != std::string_view::npos))
+            return "value of " + shownKey(pair.key) + " holds << or >>";
+    }
+    return "";
+}
