@@ -3,6 +3,7 @@
 // and laid out so that the run can read it and write it back unharmed.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "pdf/dictionary_layout.h"
@@ -181,10 +182,11 @@ private:
             float opacity = 0.0f;
             std::string ca = state.get("ca");
             if (!ca.empty()) {
+                // Opacities outside 0..1 are clamped where they are used; only
+                // values that have no float at all are refused.
                 double parsed = std::strtod(ca.c_str(), nullptr);
-                if (!std::isfinite(parsed) || parsed < 0.0 || parsed > 1.0)
-                    return fail(name + ": /ca " + std::string(trimmed(ca)) +
-                                " is not an opacity between 0 and 1");
+                if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
+                    return fail(name + ": /ca " + std::string(trimmed(ca)) + " is not a number");
                 opacity = static_cast<float>(parsed);
             }
             document_.graphicsStates.emplace(
