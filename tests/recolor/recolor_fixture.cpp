@@ -1,0 +1,32 @@
+// Fixture documents and edit application for the recolouring tests.
+#include "recolor/recolor_fixture.h"
+
+#include "support/pdf_builder.h"
+
+bool loadContentPage(PdfDocument& document, const std::string& content, const std::string& ca,
+                     bool secondState) {
+    PdfBuilder builder = minimalPage(content, ca);
+    if (secondState) {
+        std::string& page = builder.bodies[2];
+        page.replace(page.find("/GS0 5 0 R\n"), 11, "/GS0 5 0 R\n/GS1 6 0 R\n");
+        builder.bodies.push_back("<<\n/Type /ExtGState\n/ca 0.5\n>>\n");
+    }
+    document.input = builder.build();
+    document.inputSize = static_cast<int64_t>(document.input.size());
+    return document.loadDocument() && document.objectsByNumber.count(document.contentsObject) == 1;
+}
+
+std::string editedContentObject(const PdfDocument& document) {
+    const ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
+    const std::string& input = document.input;
+    size_t cursor = static_cast<size_t>(entry.offset);
+    std::string out;
+    for (const ObjectEdit& edit : entry.edits) {
+        if (edit.position < cursor) return "edits overlap at " + std::to_string(edit.position);
+        out.append(input, cursor, edit.position - cursor);
+        out += edit.text;
+        cursor = edit.position + edit.removed;
+    }
+    out.append(input, cursor, static_cast<size_t>(entry.offset + entry.length) - cursor);
+    return out;
+}
