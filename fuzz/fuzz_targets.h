@@ -1,0 +1,17 @@
+// Entry points shared by the libFuzzer targets and the corpus replay tests:
+// each feeds arbitrary bytes to one reader of outside input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A scratch directory for targets that need files; created once per process.
+const std::string& fuzzScratchDir();
+
+void fuzzXmlReader(const uint8_t* data, size_t size);
+void fuzzS52Table(const uint8_t* data, size_t size);
+void fuzzConfiguration(const uint8_t* data, size_t size);
+void fuzzDocumentLoader(const uint8_t* data, size_t size);
+// Load, recolour, update resources and write, with the example's configuration.
+void fuzzWholeRun(const uint8_t* data, size_t size);

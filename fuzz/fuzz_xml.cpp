@@ -1,0 +1,7 @@
+// libFuzzer entry point: arbitrary bytes into fuzzXmlReader.
+#include "fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzXmlReader(data, size);
+    return 0;
+}

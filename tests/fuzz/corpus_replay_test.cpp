@@ -1,0 +1,37 @@
+// Every fuzz corpus and regression file runs through its target as an
+// ordinary test, so a reader that regresses fails here without libFuzzer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fuzz_targets.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+using Target = void (*)(const uint8_t*, size_t);
+
+void replay(const std::string& name, Target target) {
+    fs::path root = fs::path(TINT_SOURCE_DIR) / "fuzz";
+    size_t files = 0;
+    for (const char* folder : {"corpus", "regressions"}) {
+        fs::path dir = root / folder / name;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            SCOPED_TRACE(entry.path().string());
+            std::string bytes = readFile(entry.path());
+            target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0u) << "no corpus for " << name;
+}
+
+}  // namespace
+
+TEST(FuzzCorpus, XmlReader) { replay("xml", fuzzXmlReader); }
+TEST(FuzzCorpus, S52Table) { replay("s52", fuzzS52Table); }
+TEST(FuzzCorpus, Configuration) { replay("config", fuzzConfiguration); }
+TEST(FuzzCorpus, DocumentLoader) { replay("document", fuzzDocumentLoader); }
+TEST(FuzzCorpus, WholeRun) { replay("run", fuzzWholeRun); }
