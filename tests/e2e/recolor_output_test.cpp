@@ -1,0 +1,68 @@
+// The recoloured content stream as the tool writes it: a small page and
+// configuration run through the binary, the output's stream read back whole.
+#include <gtest/gtest.h>
+
+#include "e2e/external_tools.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+const char* kConfig = R"xml(<?xml version="1.0"?>
+<PdfConfig>
+  <SpotColors>
+    <SpotColor name="Blue" color="cmyk(1,0.5,0,0)"/>
+  </SpotColors>
+  <ColorMap defaultColorConversion="cmyk">
+    <ColorMapEntry argbColor="#FF336699">
+      <Color type="spot" name="Blue" opacity="0.5"/>
+    </ColorMapEntry>
+    <ColorMapEntry argbColor="#FF0000FF">
+      <Color type="cmyk" value="0,1,1,0"/>
+      <Color type="cmyk" value="1,0,0,0" op="true"/>
+    </ColorMapEntry>
+  </ColorMap>
+</PdfConfig>
+)xml";
+
+// The text between "stream\n" and "endstream" of object 4, and its /Length value.
+bool contentStream(const std::string& pdf, std::string& stream, long long& length) {
+    size_t object = pdf.find("\n4 0 obj\n");
+    if (object == std::string::npos) return false;
+    size_t key = pdf.find("/Length ", object);
+    size_t start = pdf.find("stream\n", object);
+    size_t end = pdf.find("endstream", start);
+    if (key == std::string::npos || start == std::string::npos || end == std::string::npos) return false;
+    length = std::strtoll(pdf.c_str() + key + 8, nullptr, 10);
+    stream = pdf.substr(start + 7, end - start - 7);
+    return true;
+}
+
+}  // namespace
+
+TEST(RecolorOutput, WritesTheRewrittenStreamWithItsLength) {
+    TempDir dir;
+    writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n"
+                                          "0 0 1 rg\n10 10 m\n20 20 l\nS\n"
+                                          "1 0 0 rg\n0 0 5 5 re\nf\n")
+                                  .build());
+    writeFile(dir / "config.xml", kConfig);
+    ToolResult result = runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.log;
+
+    std::string stream;
+    long long length = 0;
+    ASSERT_TRUE(contentStream(readFile(dir / "out.pdf"), stream, length));
+    EXPECT_EQ(stream,
+              "/CS0 CS 1.000000 SCN /CS0 cs 1.000000 scn\n/GS0 gs\nq\n/GS0_80 gs\n"
+              "BT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\nQ\n"
+              "0 1 1 0 K 0 1 1 0 k\n10 10 m\n20 20 l\nS\n"
+              "1 0 0 0 K 1 0 0 0 k\nq\n/GS0_op gs\n10 10 m\n20 20 l\nS\nQ\n"
+              "0.0000 1.0000 1.0000 0.0000 k % 0xffff0000 1.0000,0.0000,0.0000  255,00,00\n"
+              "0 0 5 5 re\nf\n");
+    EXPECT_EQ(length, static_cast<long long>(stream.size()));
+
+    if (haveCommand("qpdf")) {
+        std::string report;
+        EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+    }
+}
