@@ -2,6 +2,8 @@
 #include "support/pdf_builder.h"
 
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 
 std::string PdfBuilder::build() const {
     std::string out = header;
@@ -47,4 +49,46 @@ PdfBuilder minimalPage(const std::string& content, const std::string& ca) {
         "<<\n/Type /ExtGState\n" + (ca.empty() ? std::string() : "/ca " + ca + "\n") + ">>\n",
     };
     return builder;
+}
+
+std::string withFreshXref(const std::string& objectsText, int root,
+                          const std::string& trailerExtra) {
+    std::map<int, size_t> offsets;
+    for (size_t lineStart = 0; lineStart < objectsText.size();) {
+        size_t lineEnd = objectsText.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = objectsText.size();
+        std::string line = objectsText.substr(lineStart, lineEnd - lineStart);
+        size_t space = line.find(' ');
+        bool header = space != std::string::npos && space > 0 && line.substr(space) == " 0 obj" &&
+                      line.find_first_not_of("0123456789") == space;
+        if (header) offsets.emplace(std::stoi(line.substr(0, space)), lineStart);
+        lineStart = lineEnd + 1;
+    }
+    offsets.emplace(0, 0);
+    std::string table;
+    for (auto run = offsets.begin(); run != offsets.end();) {
+        auto end = run;
+        int count = 0;
+        while (end != offsets.end() && end->first == run->first + count) ++end, ++count;
+        table += std::to_string(run->first) + " " + std::to_string(count) + "\n";
+        char line[32];
+        for (; run != end; ++run) {
+            if (run->first == 0)
+                table += "0000000000 65535 f \n";
+            else {
+                std::snprintf(line, sizeof line, "%010zu 00000 n \n", run->second);
+                table += line;
+            }
+        }
+    }
+    int size = offsets.rbegin()->first + 1;
+    return objectsText + "xref\n" + table + "trailer\n<< /Size " + std::to_string(size) +
+           "\n/Root " + std::to_string(root) + " 0 R\n" + trailerExtra + ">>\nstartxref\n" +
+           std::to_string(objectsText.size()) + "\n%%EOF\n";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    if (at == std::string::npos) throw std::invalid_argument("fixture text lacks: " + from);
+    return text.replace(at, from.size(), to);
 }

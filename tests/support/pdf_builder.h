@@ -25,3 +25,13 @@ PdfBuilder minimalPage(const std::string& content, const std::string& ca = "1.0"
 
 // The stream object body for a content text: dictionary with /Length, stream, endstream.
 std::string streamBody(const std::string& content);
+
+// Appends a cross-reference section and trailer to hand-written file text:
+// every line "N 0 obj" that begins a line is indexed at its offset, object 0 is
+// free, and each run of consecutive numbers gets its own subsection (so a
+// numbering gap gives two subsections). Bytes between objects stay as written.
+std::string withFreshXref(const std::string& objectsText, int root = 1,
+                          const std::string& trailerExtra = "");
+
+// Replaces the first occurrence of `from` in `text` by `to` (which must occur).
+std::string replaced(std::string text, const std::string& from, const std::string& to);
