@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   cp -n "$root/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null
   [[ -d $root/fuzz/regressions/$target ]] && cp -n "$root/fuzz/regressions/$target/"* "$corpus/" 2>/dev/null
   log="$build/$target.log"
-  (cd "$build" && ASAN_OPTIONS=detect_leaks=1 "./fuzz_$target" -max_total_time="$seconds" \
+  (cd "$build" && ASAN_OPTIONS=detect_leaks=1 "./fuzz/fuzz_$target" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -dict="$root/fuzz/${dictionary[$target]}" -artifact_prefix="$artifacts" "$corpus" >"$log" 2>&1)
   executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
