@@ -5,6 +5,7 @@
 #include "app/run_context.h"
 #include "config/number_reading.h"
 #include "text/tokenizer.h"
+#include "xml/file_bytes.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ bool RunContext::loadS52Table(const std::string& path) {
         logMessage(Error, "Cannot open S-52 color table: %s", path.c_str());
         return false;
     }
+    // Only whether a size can be taken counts; the reading never trusts it.
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
         return false;
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::string text = readRemainingBytes(file);
     std::fclose(file);
 
     Tokenizer tokenizer(text, ";", "\n", kRecordFields);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "xml/file_bytes.h"
 #include "xml/xml_attributes.h"
 
 namespace {
@@ -143,14 +144,8 @@ XmlDocument parseXmlText(std::string text) {
 XmlDocument readXmlFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return XmlDocument{path, nullptr, nullptr};
-    std::string text;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        text.resize(static_cast<size_t>(size));
-        text.resize(std::fread(text.data(), 1, text.size(), file));
-        if (std::ferror(file)) text.clear();  // a read error counts as nothing read
-    }
+    std::string text = readRemainingBytes(file);
+    if (std::ferror(file)) text.clear();  // a read error counts as nothing read
     std::fclose(file);
     XmlDocument document = parseXmlText(std::move(text));
     document.path = path;

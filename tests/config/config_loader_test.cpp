@@ -274,6 +274,16 @@ TEST(ConfigLoader, UnreadableTableIsReportedAndTokensIgnored) {
     EXPECT_EQ(loaded.log, batch("Error: Cannot open S-52 color table: " + tablePath + "\n"));
 }
 
+// A directory opens as a file on this platform and claims an enormous size.
+TEST(ConfigLoader, DirectoriesReadAsEmptyFiles) {
+    TempDir dir;
+    std::string directory = dir.path().string();
+    Loaded loaded = loadIn(dir, directory, &directory);
+    EXPECT_TRUE(loaded.result);
+    EXPECT_EQ(loaded.config, Lines{});
+    EXPECT_EQ(loaded.log, "");
+}
+
 TEST(ConfigLoader, TruncatedFileKeepsWhatItHolds) {
     std::string text = readFile(kFixtures + "annotated.xml");
     std::string cut = text.substr(0, text.find("<ColorMapEntry argbColor=\"0,255,0\">") + 30);

@@ -1,0 +1,10 @@
+// Reading an open file whole without trusting the size it reports.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The bytes from the current position to the end, read in chunks: a directory
+// opened as a file reports the largest offset there is as its size, so the
+// size never decides what is allocated. On a read error, what was read so far.
+std::string readRemainingBytes(std::FILE* file);
