@@ -2,19 +2,26 @@
 #include "app/run_sequence.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "pdf/pdf_document.h"
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    bool ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.assign(static_cast<size_t>(size), '\0');
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bytes.clear();
+    // The size is only a hint: a directory opens as a file here and has none,
+    // and a file may change while it is read.
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size < bytes.max_size()) {
+        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     }
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
 }

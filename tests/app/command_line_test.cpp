@@ -41,6 +41,16 @@ TEST_P(CommandLineTest, StatusBannerAndLog) {
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
 
+TEST(CommandLine, DirectoryAsInputIsReportedNotACrash) {
+    TempDir dir;
+    fs::create_directory(dir / "folder.pdf");
+    ToolResult result = runToolBinary({"folder.pdf", "missing.xml", "out.pdf"}, dir.path());
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(errorLines(result.log),
+              std::vector<std::string>{"Error: Cannot open input file: folder.pdf"});
+    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
     testing::Values(
