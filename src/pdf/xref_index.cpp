@@ -29,8 +29,25 @@ bool readNonNegative(std::string_view field, int64_t maximum, int64_t& value) {
     return true;
 }
 
-// Reads the entry lines between the xref line and the trailer, without the
-// field limit of splitTokens on the table as a whole.
+// Cuts a table line at spaces the way splitTokens does (white space before a
+// field skipped, after it kept), without copying. Returns the field count,
+// counting no further than four since only two and three matter.
+size_t splitLine(std::string_view line, std::string_view (&fields)[3]) {
+    size_t count = 0;
+    size_t i = 0;
+    while (count < 4) {
+        while (i < line.size() && isWhiteSpace(line[i])) ++i;
+        if (i >= line.size()) break;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (count < 3) fields[count] = line.substr(start, i - start);
+        ++count;
+    }
+    return count;
+}
+
+// Reads the entry lines between the xref line and the trailer, however many
+// there are, in one pass.
 bool readTable(std::string_view table, std::vector<XrefLine>& lines, std::string& fault) {
     int64_t current = 0;
     size_t pos = 0;
@@ -39,15 +56,16 @@ bool readTable(std::string_view table, std::vector<XrefLine>& lines, std::string
         if (lineEnd == std::string_view::npos) lineEnd = table.size();
         std::string_view line = table.substr(pos, lineEnd - pos);
         pos = lineEnd + 1;
-        std::vector<std::string> fields = splitTokens(line, " ");
-        if (fields.size() == 2) {
-            int64_t count = 0;
+        std::string_view fields[3];
+        size_t count = splitLine(line, fields);
+        if (count == 2) {
+            int64_t subsectionCount = 0;
             if (!readNonNegative(fields[0], kMaxObjectNumber, current) ||
-                !readNonNegative(fields[1], std::numeric_limits<int64_t>::max(), count)) {
-                fault = "Bad cross-reference subsection header: " + fields[0] + " " + fields[1];
+                !readNonNegative(fields[1], std::numeric_limits<int64_t>::max(), subsectionCount)) {
+                fault = "Bad cross-reference subsection header: " + std::string(line);
                 return false;
             }
-        } else if (fields.size() == 3) {
+        } else if (count == 3) {
             if (current > kMaxObjectNumber) {
                 fault = "Object number too large in the cross-reference table: " + str(current);
                 return false;
@@ -62,7 +80,7 @@ bool readTable(std::string_view table, std::vector<XrefLine>& lines, std::string
                 return false;
             }
             // Free entries chain through their offset field; it is not a position.
-            entry.free = !fields[2].empty() && fields[2][0] == 'f';
+            entry.free = fields[2][0] == 'f';
             if (entry.free) entry.offset = 0;
             lines.push_back(entry);
             ++current;
@@ -182,11 +200,14 @@ bool indexCrossReference(PdfDocument& document, size_t& trailerPosition, std::st
     if (!readTable(input.substr(e + 1, t - e - 1), lines, fault) ||
         !measureObjects(input, *startxref, lines, fault))
         return false;
+    // Tables usually list objects in file order, so the end is the right hint.
+    auto& byOffset = document.objectsByOffset;
+    auto& byNumber = document.objectsByNumber;
     for (const XrefLine& line : lines) {
         uint64_t key = line.free ? 0 : static_cast<uint64_t>(line.offset);
-        auto stored = document.objectsByOffset.try_emplace(
-            key, ObjectEntry{line.number, line.offset, line.length, {}});
-        document.objectsByNumber.try_emplace(line.number, &stored.first->second);
+        auto stored = byOffset.try_emplace(byOffset.end(), key,
+                                           ObjectEntry{line.number, line.offset, line.length, {}});
+        byNumber.try_emplace(byNumber.end(), line.number, &stored->second);
     }
     trailerPosition = t;
     return true;
