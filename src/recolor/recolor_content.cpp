@@ -8,6 +8,8 @@
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
+#include "recolor/color_text_cache.h"
+#include "recolor/run_collector.h"
 
 namespace {
 
@@ -48,22 +50,22 @@ std::string correctedLength(const std::string& oldValue, int64_t delta) {
     return text;
 }
 
-std::string saveWithState(const std::string& name) { return "q\n/" + name + " gs\n"; }
+std::string saveWithState(std::string_view name) { return "q\n/" + std::string(name) + " gs\n"; }
 
 // Writes a run whose colour the configuration maps to output colours.
-void rewriteMappedRun(PdfDocument& document, StreamEdits& edits, const ColorRun& run,
-                      uint64_t runPosition, const std::string& ownState, std::string workingText,
+void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
+                      uint64_t runPosition, std::string_view ownState, std::string_view workingText,
                       const std::vector<ColorSpec>& colors, std::string& previousColorText) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
-    std::string currentState = ownState;
+    std::string_view currentState = ownState;
     bool saveOpen = false;
     std::string repeat;
 
     for (size_t i = 0; i < colors.size(); ++i) {
         const ColorSpec& color = colors[i];
-        if (!formatOutputColor(document, color, workingText)) continue;
-        std::string newState = document.deriveGraphicsState(ownState, color);
+        if (!cache.output(color, workingText)) continue;
+        std::string_view newState = cache.derivedState(ownState, color);
         // No derivable state (unknown or missing base): paint in the run's own.
         if (newState.empty()) newState = ownState;
         bool stateChanged = newState != currentState;
@@ -73,8 +75,9 @@ void rewriteMappedRun(PdfDocument& document, StreamEdits& edits, const ColorRun&
 
         if (i == 0) {
             if (colorChanged) {
-                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(),
-                          ownColorLine ? workingText : workingText + "\n");
+                std::string text(workingText);
+                if (!ownColorLine) text += '\n';
+                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(), std::move(text));
             }
             if (stateChanged) {
                 edits.add(runPosition + run.bodyStart, 0, saveWithState(newState));
@@ -89,7 +92,10 @@ void rewriteMappedRun(PdfDocument& document, StreamEdits& edits, const ColorRun&
             saveOpen = false;
         }
         repeat += '\n';
-        if (colorChanged) repeat += workingText + "\n";
+        if (colorChanged) {
+            repeat += workingText;
+            repeat += '\n';
+        }
         if (newState != ownState) {
             repeat += saveWithState(newState);
             saveOpen = true;
@@ -112,24 +118,24 @@ bool PdfDocument::recolorContent() {
     ObjectEntry& entry = *found->second;
 
     ObjectDictionary dictionary;
-    std::vector<ColorRun> runs = collectColorRuns(dictionary);
-    if (dictionary.dictLength <= 0) return true;
-
     StreamEdits edits(entry);
+    ColorTextCache cache(*this);
     std::string previousColorText;
-    for (const ColorRun& colorRun : runs) {
+    std::string converted;
+    forEachColorRun(*this, dictionary, [&](const ColorRun& colorRun) {
+        cache.trim();
         const uint64_t runPosition = static_cast<uint64_t>(entry.offset) + colorRun.start;
         std::string_view stateName = colorRun.effectiveStateName();
-        std::string ownState(stateName.empty() ? stateName : stateName.substr(1));
+        std::string_view ownState = stateName.empty() ? stateName : stateName.substr(1);
 
-        uint32_t rgb = 0;
-        std::string cmykText = convertColorLine(colorRun.effectiveColorLine(), rgb);
-        if (cmykText.empty()) {
+        const ColorTextCache::Line& line = cache.line(colorRun.effectiveColorLine());
+        if (line.cmyk.empty()) {
             // Not an RGB colour line (CMYK, grey, or a path line after a
             // restore): there is no colour to look up, so the run stays as is.
-            previousColorText = std::string(colorRun.colorLine);
-            continue;
+            previousColorText = colorRun.colorLine;
+            return;
         }
+        const uint32_t rgb = line.rgb;
         const uint32_t key = (static_cast<uint32_t>(colorRun.alpha) << 24) | rgb;
 
         const std::vector<ColorSpec>* colors = nullptr;
@@ -139,16 +145,18 @@ bool PdfDocument::recolorContent() {
             colors = &plain->second;
 
         if (colors != nullptr) {
-            rewriteMappedRun(*this, edits, colorRun, runPosition, ownState, cmykText, *colors,
+            rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line.cmyk, *colors,
                              previousColorText);
         } else if (!run.cmykConversion) {
-            previousColorText = std::string(colorRun.colorLine);
+            previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
-            std::string text = cmykText + conversionComment(key, rgb);
-            edits.add(runPosition + colorRun.colorLineOffset, colorRun.colorLine.size(), text);
-            previousColorText = std::move(text);
+            converted = line.cmyk;
+            converted += cache.comment(key);
+            edits.add(runPosition + colorRun.colorLineOffset, colorRun.colorLine.size(), converted);
+            previousColorText = converted;
         }
-    }
+    });
+    if (dictionary.dictLength <= 0) return true;
 
     dictionary.set("Length", correctedLength(dictionary.get("Length"), edits.lengthDelta()));
     edits.replaceDictionary(dictionary, dictionary.serialize());

@@ -15,10 +15,33 @@ struct PaintChoice {
 
 PaintChoice lastPaintOperator(std::string_view segment) {
     static constexpr std::array<std::string_view, 4> kOperators = {"f*\n", "f\n", "S\n", "ET\n"};
+    // The last occurrence of each operator, in one backward walk over the line
+    // feeds: every operator ends in a line feed, and no two share the byte
+    // before it, so each line feed ends at most one of them.
+    std::array<size_t, 4> last = {kNotFound, kNotFound, kNotFound, kNotFound};
+    int missing = 4;
+    for (size_t end = segment.size(); missing > 0 && end > 0;) {
+        size_t feed = segment.rfind('\n', end - 1);
+        if (feed == std::string_view::npos) break;
+        char before = feed >= 1 ? segment[feed - 1] : '\n';
+        bool pair = feed >= 2;
+        int which = -1;
+        if (before == '*' && pair && segment[feed - 2] == 'f') which = 0;
+        else if (before == 'f') which = 1;
+        else if (before == 'S') which = 2;
+        else if (before == 'T' && pair && segment[feed - 2] == 'E') which = 3;
+        if (which >= 0 && last[which] == kNotFound) {
+            last[which] = feed + 1 - kOperators[which].size();
+            --missing;
+        }
+        end = feed;
+    }
+    // The operator found last wins; one starting exactly where the current
+    // choice ends does not displace it, and one at offset 0 is never chosen.
     PaintChoice choice;
-    for (std::string_view op : kOperators) {
-        size_t at = findLast(segment, op);
-        if (at != kNotFound && at > choice.end) choice = {op, at + op.size()};
+    for (size_t i = 0; i < kOperators.size(); ++i) {
+        if (last[i] != kNotFound && last[i] > choice.end)
+            choice = {kOperators[i], last[i] + kOperators[i].size()};
     }
     return choice;
 }

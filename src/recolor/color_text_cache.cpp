@@ -1,0 +1,50 @@
+// Shared colour texts for the rewriting of one content stream.
+#include "recolor/color_text_cache.h"
+
+#include "pdf/pdf_document.h"
+#include "recolor/color_text.h"
+
+namespace {
+
+constexpr size_t kMaxEntries = 1 << 14;
+
+}  // namespace
+
+const ColorTextCache::Line& ColorTextCache::line(std::string_view colorLine) {
+    auto [found, added] = lines_.try_emplace(colorLine);
+    if (added) found->second.cmyk = convertColorLine(colorLine, found->second.rgb);
+    return found->second;
+}
+
+const std::string& ColorTextCache::comment(uint32_t key) {
+    auto [found, added] = comments_.try_emplace(key);
+    if (added) found->second = conversionComment(key, key & 0x00FFFFFFu);
+    return found->second;
+}
+
+bool ColorTextCache::output(const ColorSpec& color, std::string_view& text) {
+    auto [found, added] = outputs_.try_emplace(&color);
+    Output& output = found->second;
+    if (added) {
+        // An undefined spot colour leaves the caller's text alone; the probe
+        // shows whether this colour is one.
+        std::string probe = "\x01";
+        output.writes = formatOutputColor(document_, color, probe);
+        output.keepsText = output.writes && probe == "\x01";
+        if (output.writes && !output.keepsText) output.text = std::move(probe);
+    }
+    if (output.writes && !output.keepsText) text = output.text;
+    return output.writes;
+}
+
+const std::string& ColorTextCache::derivedState(std::string_view baseName, const ColorSpec& color) {
+    auto [found, added] = states_.try_emplace(StateKey{baseName, &color});
+    if (added) found->second = document_.deriveGraphicsState(std::string(baseName), color);
+    return found->second;
+}
+
+void ColorTextCache::trim() {
+    if (lines_.size() > kMaxEntries) lines_.clear();
+    if (comments_.size() > kMaxEntries) comments_.clear();
+    if (states_.size() > kMaxEntries) states_.clear();
+}
