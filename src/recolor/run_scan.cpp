@@ -13,31 +13,43 @@ struct PaintChoice {
     size_t end = 0;
 };
 
+constexpr std::array<std::string_view, 4> kOperators = {"f*\n", "f\n", "S\n", "ET\n"};
+
+// Which operator ends with the line feed at `feed` (-1 for none), and where it
+// starts. No two operators share the byte before their line feed.
+int operatorEndingAt(std::string_view segment, size_t feed, size_t& start) {
+    if (feed == 0) return -1;
+    char before = segment[feed - 1];
+    int which = -1;
+    if (before == '*' && feed >= 2 && segment[feed - 2] == 'f') which = 0;
+    else if (before == 'f') which = 1;
+    else if (before == 'S') which = 2;
+    else if (before == 'T' && feed >= 2 && segment[feed - 2] == 'E') which = 3;
+    if (which >= 0) start = feed + 1 - kOperators[which].size();
+    return which;
+}
+
+// Of the last occurrence of each operator, the one that occurs last wins; but
+// one that starts exactly where the current choice ends does not displace it,
+// and one at offset 0 is never chosen. Only the textually last operator and
+// the operators of other kinds on the lines directly before it, each ending
+// where the next begins, can take part in that; every other last occurrence
+// ends before all of them, so only those lines are read.
 PaintChoice lastPaintOperator(std::string_view segment) {
-    static constexpr std::array<std::string_view, 4> kOperators = {"f*\n", "f\n", "S\n", "ET\n"};
-    // The last occurrence of each operator, in one backward walk over the line
-    // feeds: every operator ends in a line feed, and no two share the byte
-    // before it, so each line feed ends at most one of them.
     std::array<size_t, 4> last = {kNotFound, kNotFound, kNotFound, kNotFound};
-    int missing = 4;
-    for (size_t end = segment.size(); missing > 0 && end > 0;) {
+    size_t start = 0;
+    int kind = -1;
+    for (size_t end = segment.size(); end > 0 && kind < 0;) {
         size_t feed = segment.rfind('\n', end - 1);
         if (feed == std::string_view::npos) break;
-        char before = feed >= 1 ? segment[feed - 1] : '\n';
-        bool pair = feed >= 2;
-        int which = -1;
-        if (before == '*' && pair && segment[feed - 2] == 'f') which = 0;
-        else if (before == 'f') which = 1;
-        else if (before == 'S') which = 2;
-        else if (before == 'T' && pair && segment[feed - 2] == 'E') which = 3;
-        if (which >= 0 && last[which] == kNotFound) {
-            last[which] = feed + 1 - kOperators[which].size();
-            --missing;
-        }
+        kind = operatorEndingAt(segment, feed, start);
         end = feed;
     }
-    // The operator found last wins; one starting exactly where the current
-    // choice ends does not displace it, and one at offset 0 is never chosen.
+    while (kind >= 0 && last[kind] == kNotFound) {
+        last[kind] = start;
+        if (start == 0 || segment[start - 1] != '\n') break;
+        kind = operatorEndingAt(segment, start - 1, start);
+    }
     PaintChoice choice;
     for (size_t i = 0; i < kOperators.size(); ++i) {
         if (last[i] != kNotFound && last[i] > choice.end)

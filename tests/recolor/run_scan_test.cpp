@@ -62,3 +62,46 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"OperatorAtTheSegmentStartIsNotTaken", "f\n", "", "", "", ""},
         RunCase{"EmptySegment", "", "", "", "", ""}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The painting operator as the plain rule states it: the last occurrence of
+// each operator, taken in a fixed order, displacing the choice only when it
+// starts after the choice's end.
+std::string referencePaintOperator(const std::string& segment) {
+    std::string choice;
+    size_t end = 0;
+    for (std::string op : {"f*\n", "f\n", "S\n", "ET\n"}) {
+        size_t at = segment.rfind(op);
+        if (at != std::string::npos && at > end) {
+            choice = op;
+            end = at + op.size();
+        }
+    }
+    return choice;
+}
+
+}  // namespace
+
+// The scan reads only the lines at the end of a segment; random segments of
+// operator-like lines (adjacent operators, operator tails such as Tf, a
+// leading operator at offset 0) must give what the full rule gives.
+TEST(ScanColorRun, PaintOperatorAgreesWithTheFullRuleOnRandomSegments) {
+    const char* lines[] = {"f", "f*", "S", "ET", "Tf", "CS", "BT", "h", "10 10 m", "", "xf*",
+                           "0 0 1 rg", "/GS1 gs"};
+    uint32_t state = 12345;
+    auto next = [&](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string segment;
+        size_t count = 1 + next(7);
+        for (size_t i = 0; i < count; ++i) {
+            segment += lines[next(sizeof lines / sizeof *lines)];
+            if (next(8) != 0) segment += '\n';
+        }
+        ColorRun run = scanColorRun(0, segment, "", "");
+        ASSERT_EQ(run.paintOperator, referencePaintOperator(segment)) << testing::PrintToString(segment);
+    }
+}
