@@ -76,7 +76,9 @@ TEST(HostileInput, TruncatedAtManyCutPoints) {
     for (size_t cut = 0; cut < pdf.size(); cut += 7) {
         Outcome outcome = runOn(pdf.substr(0, cut));
         expectCleanEnd(outcome, "cut at " + std::to_string(cut));
-        if (cut < needed) EXPECT_NE(outcome.status, 0) << "cut at " << cut << " was accepted";
+        if (cut < needed) {
+            EXPECT_NE(outcome.status, 0) << "cut at " << cut << " was accepted";
+        }
     }
 }
 
