@@ -7,7 +7,6 @@
 #include <set>
 
 #include "pdf/dictionary_layout.h"
-#include "pdf/dictionary_scan.h"
 #include "pdf/loader_steps.h"
 #include "pdf/number_text.h"
 #include "pdf/object_dictionary.h"
