@@ -79,7 +79,7 @@ bool editsFit(const PdfDocument& document) {
             return false;
         cursor = key;
         uint64_t objectEnd = key + static_cast<uint64_t>(entry.length);
-        for (const ObjectEdit& edit : entry.edits) {
+        for (const auto& edit : entry.edits) {
             if (edit.position < cursor || edit.position > objectEnd ||
                 edit.removed > objectEnd - edit.position)
                 return false;
@@ -144,11 +144,11 @@ bool PdfDocument::writeOutput(const std::string& path) {
         }
         written[&entry] = out.position();
         if (created) {
-            for (const ObjectEdit& edit : entry.edits) out.write(edit.text);
+            for (const auto& edit : entry.edits) out.write(edit.text);
             continue;
         }
         uint64_t end = key + static_cast<uint64_t>(entry.length);
-        for (const ObjectEdit& edit : entry.edits) {
+        for (const auto& edit : entry.edits) {
             out.write(in.substr(cursor, edit.position - cursor));
             out.write(edit.text);
             cursor = edit.position + edit.removed;

@@ -10,28 +10,16 @@
 #include <vector>
 
 #include "app/run_context.h"
+#include "pdf/edit_list.h"
 
 class ObjectDictionary;
 struct ColorRun;
-
-// One replacement inside an input object, applied by the writer.
-struct ObjectEdit {
-    uint64_t position = 0;
-    uint64_t removed = 0;
-    std::string text;
-    int32_t sequence = 0;
-
-    bool operator<(const ObjectEdit& other) const {
-        if (position != other.position) return position < other.position;
-        return sequence < other.sequence;
-    }
-};
 
 struct ObjectEntry {
     int32_t number = 0;
     int64_t offset = 0;
     int64_t length = 0;
-    std::set<ObjectEdit> edits;
+    EditList edits;  // replacements inside the object, applied by the writer
 };
 
 // A named page resource: a graphics state or a colour space.

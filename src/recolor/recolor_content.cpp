@@ -19,16 +19,15 @@ class StreamEdits {
 public:
     explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
 
-    void add(uint64_t position, uint64_t removed, std::string text) {
+    void add(uint64_t position, uint64_t removed, std::string_view text) {
         auto sequence = static_cast<int32_t>(entry_.edits.size());
         int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(removed);
-        if (entry_.edits.insert({position, removed, std::move(text), sequence}).second)
-            lengthDelta_ += delta;
+        if (entry_.edits.insert(position, removed, text, sequence)) lengthDelta_ += delta;
     }
 
-    void replaceDictionary(const ObjectDictionary& dictionary, std::string text) {
-        entry_.edits.insert({static_cast<uint64_t>(entry_.offset + dictionary.dictOffset),
-                             static_cast<uint64_t>(dictionary.dictLength), std::move(text), 0});
+    void replaceDictionary(const ObjectDictionary& dictionary, std::string_view text) {
+        entry_.edits.insert(static_cast<uint64_t>(entry_.offset + dictionary.dictOffset),
+                            static_cast<uint64_t>(dictionary.dictLength), text, 0);
     }
 
     int64_t lengthDelta() const { return lengthDelta_; }
@@ -77,7 +76,7 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             if (colorChanged) {
                 std::string text(workingText);
                 if (!ownColorLine) text += '\n';
-                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(), std::move(text));
+                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(), text);
             }
             if (stateChanged) {
                 edits.add(runPosition + run.bodyStart, 0, saveWithState(newState));
@@ -106,7 +105,7 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
     if (!repeat.empty()) {
         // Just before the line feed that ends the painting operator.
         uint64_t end = runPosition + run.bodyStart + body.size();
-        edits.add(body.empty() ? end : end - 1, 0, std::move(repeat));
+        edits.add(body.empty() ? end : end - 1, 0, repeat);
     }
 }
 

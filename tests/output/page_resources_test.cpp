@@ -17,7 +17,7 @@ void load(PdfDocument& document, const PdfBuilder& builder) {
 std::string pageEdit(const PdfDocument& document) {
     const ObjectEntry& page = *document.objectsByNumber.at(document.pageObject);
     EXPECT_EQ(page.edits.size(), 1u);
-    return page.edits.empty() ? std::string() : page.edits.begin()->text;
+    return page.edits.empty() ? std::string() : std::string(page.edits.begin()->text);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ TEST(UpdatePageResources, NothingNewStillRewritesThePageSorted) {
               "<</Contents 4 0 R\n/MediaBox [0 0 200 200]\n/Parent 2 0 R\n"
               "/Resources <</ExtGState <</GS0 5 0 R\n>>\n>>\n/Type /Page\n>>\n");
     const ObjectEntry& page = *document.objectsByNumber.at(3);
-    const ObjectEdit& edit = *page.edits.begin();
+    const auto& edit = *page.edits.begin();
     EXPECT_EQ(document.input.substr(edit.position, edit.removed).rfind("<<\n/Type /Page", 0), 0u);
     EXPECT_EQ(document.input.substr(edit.position + edit.removed, 7), "endobj\n");
 }

@@ -111,7 +111,7 @@ TEST(OutputWriter, PageEditsShiftEveryLaterObject) {
         PdfDocument document;
         ASSERT_TRUE(load(document, pdf));
         editPage(document, c.change);
-        const ObjectEdit& edit = *document.objectsByNumber.at(3)->edits.begin();
+        const auto& edit = *document.objectsByNumber.at(3)->edits.begin();
         long delta = static_cast<long>(edit.text.size()) - static_cast<long>(edit.removed);
         ASSERT_NE(delta, 0);
 
@@ -123,7 +123,7 @@ TEST(OutputWriter, PageEditsShiftEveryLaterObject) {
         EXPECT_EQ(out.entries[4], entry(builder.offsetOf(4) + delta));
         EXPECT_EQ(out.entries[5], entry(builder.offsetOf(5) + delta));
         EXPECT_EQ(out.startxref, static_cast<size_t>(document.inputStartxref + delta));
-        EXPECT_NE(out.bytes.find(edit.text + "endobj\n4 0 obj\n"), std::string::npos);
+        EXPECT_NE(out.bytes.find(std::string(edit.text) + "endobj\n4 0 obj\n"), std::string::npos);
     }
 }
 

@@ -178,7 +178,7 @@ TEST(RecolorContent, LengthGrowsByTheNetBytesOfTheEditsAndStaysAnEditOfTheDictio
     ASSERT_TRUE(document.recolorContent());
     const ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
     ASSERT_EQ(entry.edits.size(), 2u);
-    const ObjectEdit& dictionary = *entry.edits.begin();
+    const auto& dictionary = *entry.edits.begin();
     EXPECT_EQ(dictionary.sequence, 0);
     // 33 bytes, of which the 14 of the colour line become 59.
     EXPECT_EQ(dictionary.text, "<</Length 78\n>>\n");

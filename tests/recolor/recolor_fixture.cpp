@@ -21,7 +21,7 @@ std::string editedContentObject(const PdfDocument& document) {
     const std::string& input = document.input;
     size_t cursor = static_cast<size_t>(entry.offset);
     std::string out;
-    for (const ObjectEdit& edit : entry.edits) {
+    for (const auto& edit : entry.edits) {
         if (edit.position < cursor) return "edits overlap at " + std::to_string(edit.position);
         out.append(input, cursor, edit.position - cursor);
         out += edit.text;

@@ -1,0 +1,88 @@
+// The edits of one object, ordered by position and then sequence. A dense
+// page gets an edit for nearly every colour run, and most of their texts are
+// the same few colour operators, so each distinct text is stored once and an
+// edit is a small fixed-size record.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One replacement inside an object, as callers describe it.
+struct ObjectEdit {
+    uint64_t position = 0;
+    uint64_t removed = 0;
+    std::string text;
+    int32_t sequence = 0;
+};
+
+class EditList {
+public:
+    // An edit as the list hands it out; `text` stays valid until the list changes.
+    struct Item {
+        uint64_t position = 0;
+        uint64_t removed = 0;
+        std::string_view text;
+        int32_t sequence = 0;
+    };
+
+    EditList() = default;
+    EditList(const EditList& other);
+    EditList(EditList&& other) noexcept;
+    EditList& operator=(const EditList& other);
+    EditList& operator=(EditList&& other) noexcept;
+
+    // Adds the edit unless one with the same position and sequence is there
+    // (the first one stays); true when it was added.
+    bool insert(uint64_t position, uint64_t removed, std::string_view text, int32_t sequence);
+    bool insert(const ObjectEdit& edit) {
+        return insert(edit.position, edit.removed, edit.text, edit.sequence);
+    }
+
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+
+    class Iterator {
+    public:
+        using difference_type = std::ptrdiff_t;
+        using value_type = Item;
+        Iterator(const EditList* list, size_t index) : list_(list), index_(index) {}
+        Item operator*() const { return list_->at(index_); }
+        const Item* operator->() const {
+            current_ = list_->at(index_);
+            return &current_;
+        }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const EditList* list_;
+        size_t index_;
+        mutable Item current_;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, records_.size()); }
+
+private:
+    struct Record {
+        uint64_t position;
+        uint64_t removed;
+        uint32_t text;
+        int32_t sequence;
+    };
+
+    Item at(size_t index) const;
+    uint32_t intern(std::string_view text);
+    void reindex();
+
+    std::vector<Record> records_;
+    std::deque<std::string> texts_;  // a deque never moves its strings, so views into them hold
+    std::unordered_map<std::string_view, uint32_t> index_;
+};
