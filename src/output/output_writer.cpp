@@ -37,19 +37,28 @@ public:
             if (file_) temporary_ = candidate;
             else if (errno != EEXIST) return false;
         }
-        if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+        if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
         return file_ != nullptr;
     }
 
+    // Small pieces (colour texts, cross-reference lines) gather in a buffer of
+    // our own; large copied ranges go straight to the file. Either way there
+    // are few calls into the C library for a page of a million edits.
     void write(std::string_view bytes) {
-        if (bytes.empty() || !ok_) return;
-        ok_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
         position_ += static_cast<int64_t>(bytes.size());
+        if (bytes.size() >= kDirectWrite) {
+            flushBuffer();
+            put(bytes);
+            return;
+        }
+        buffer_.append(bytes);
+        if (buffer_.size() >= kBufferSize) flushBuffer();
     }
 
     int64_t position() const { return position_; }
 
     bool commit() {
+        flushBuffer();
         ok_ = ok_ && std::fflush(file_) == 0;
         bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
@@ -59,6 +68,19 @@ public:
     }
 
 private:
+    static constexpr size_t kBufferSize = 1 << 20;
+    static constexpr size_t kDirectWrite = 1 << 18;
+
+    void put(std::string_view bytes) {
+        if (ok_ && !bytes.empty())
+            ok_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    }
+    void flushBuffer() {
+        put(buffer_);
+        buffer_.clear();
+    }
+
+    std::string buffer_;
     std::string target_;
     std::string temporary_;
     std::FILE* file_ = nullptr;
