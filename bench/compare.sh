@@ -20,16 +20,19 @@ cmake --build "$root/build-release" --target tint_press >/dev/null
 tool="$root/build-release/tint_press"
 config="$root/bench/bench-config.xml"
 
-best_seconds() {  # command...: best wall time of $runs runs
-  local best="" start end elapsed
-  for ((i = 0; i < runs; i++)); do
+calc() { awk "BEGIN { printf \"%.${2:-3}f\", $1 }"; }
+
+best_seconds() {  # count, command...: best wall time of that many runs
+  local count=$1 best="" start end elapsed
+  shift
+  for ((i = 0; i < count; i++)); do
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
-    elapsed=$(echo "$end - $start" | bc -l)
-    if [[ -z $best ]] || (($(echo "$elapsed < $best" | bc -l))); then best=$elapsed; fi
+    elapsed=$(calc "$end - $start")
+    if [[ -z $best ]] || (($(awk "BEGIN { print ($elapsed < $best) }"))); then best=$elapsed; fi
   done
-  printf '%.3f' "$best"
+  echo "$best"
 }
 
 floor() {  # input, byte count, output
@@ -45,21 +48,20 @@ for mix in mixed paths; do
     input="$work/$mix-$size.pdf"
     [[ -f $input ]] || python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
     output="$work/$mix-$size.out.pdf"
-    tool_s=$(best_seconds run_tool "$input" "$output")
+    tool_s=$(best_seconds "$runs" run_tool "$input" "$output")
     bytes=$(stat -c %s "$output")
-    floor_s=$(best_seconds floor "$input" "$bytes" "$work/floor.out")
+    floor_s=$(best_seconds "$runs" floor "$input" "$bytes" "$work/floor.out")
     peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
     gs_s="-" gs_ratio="-"
     if [[ $mix == mixed && " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
-      gs_s=$(RUNS=1 best_seconds gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \
+      gs_s=$(best_seconds 1 gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \
         -sColorConversionStrategy=CMYK -sProcessColorModel=DeviceCMYK \
         -sOutputFile="$work/gs.out.pdf" "$input")
-      gs_ratio=$(printf '%.1f' "$(echo "$gs_s / $tool_s" | bc -l)")
+      gs_ratio=$(calc "$gs_s / $tool_s" 1)
     fi
-    printf '%-14s %9s %9s %9s %7.2f %9s %9s %8.1f\n' "$mix-$size" \
-      "$(printf '%.1f' "$(echo "$(stat -c %s "$input") / 1048576" | bc -l)")" \
-      "$tool_s" "$floor_s" "$(echo "$tool_s / $floor_s" | bc -l)" "$gs_s" "$gs_ratio" \
-      "$(echo "$peak_kb / 1024" | bc -l)"
+    printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' "$mix-$size" \
+      "$(calc "$(stat -c %s "$input") / 1048576" 1)" "$tool_s" "$floor_s" \
+      "$(calc "$tool_s / $floor_s" 2)" "$gs_s" "$gs_ratio" "$(calc "$peak_kb / 1024" 1)"
   done
 done
 rm -f "$work"/tint-press-*.log
