@@ -13,9 +13,7 @@ void loadPage(PdfDocument& document, const std::string& extraColorSpaces = "") {
         std::string& page = builder.bodies[2];
         page.replace(page.find("/ExtGState"), 0, "/ColorSpace <<\n" + extraColorSpaces + ">>\n");
     }
-    document.input = builder.build();
-    document.inputSize = static_cast<int64_t>(document.input.size());
-    ASSERT_TRUE(document.loadDocument());
+    ASSERT_TRUE(loadInput(document, builder.build()));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@ namespace {
 
 // A loaded one-page document whose page lists the state GS0 with the given ca.
 void loadPage(PdfDocument& document, const std::string& ca) {
-    document.input = minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n", ca).build();
-    document.inputSize = static_cast<int64_t>(document.input.size());
-    ASSERT_TRUE(document.loadDocument());
+    ASSERT_TRUE(loadInput(document, minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n", ca).build()));
     ASSERT_EQ(document.graphicsStates.count("GS0"), 1u);
 }
 

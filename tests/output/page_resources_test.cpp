@@ -8,9 +8,7 @@
 namespace {
 
 void load(PdfDocument& document, const PdfBuilder& builder) {
-    document.input = builder.build();
-    document.inputSize = static_cast<int64_t>(document.input.size());
-    EXPECT_TRUE(document.loadDocument());
+    EXPECT_TRUE(loadInput(document, builder.build()));
 }
 
 // The page dictionary text that the resource update puts in place.

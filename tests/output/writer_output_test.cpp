@@ -17,11 +17,7 @@ namespace {
 
 const std::string kContent = "0 0 1 rg\n10 10 m\nf\n";
 
-bool load(PdfDocument& document, const std::string& input) {
-    document.input = input;
-    document.inputSize = static_cast<int64_t>(input.size());
-    return document.loadDocument();
-}
+bool load(PdfDocument& document, const std::string& input) { return loadInput(document, input); }
 
 std::string entry(size_t offset) {
     char line[32];

@@ -2,6 +2,14 @@
 #include "support/pdf_builder.h"
 
 #include <cstdio>
+
+#include "pdf/pdf_document.h"
+
+bool loadInput(PdfDocument& document, const std::string& input) {
+    document.input = input;
+    document.inputSize = static_cast<int64_t>(input.size());
+    return document.loadDocument();
+}
 #include <map>
 #include <stdexcept>
 

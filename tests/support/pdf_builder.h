@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+class PdfDocument;
+
+// Puts the bytes into the document as its input file and loads it.
+bool loadInput(PdfDocument& document, const std::string& input);
+
 struct PdfBuilder {
     // Bodies of objects 1..n: the text between "N 0 obj\n" and "endobj\n".
     std::vector<std::string> bodies;
