@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "pdf/dictionary_layout.h"
@@ -47,6 +48,7 @@ private:
     std::string& fault_;
     std::set<int32_t> visited_;
     RawDictionary graphicsStateRefs_;
+    std::map<int32_t, std::string_view> stateRegions_;
 
     bool fail(std::string fault) {
         fault_ = std::move(fault);
@@ -174,7 +176,14 @@ private:
             if (!number) return fail("ExtGState entry " + std::string(key) + " is not a reference");
             std::string name = label(what, *number);
             std::string_view region;
-            if (!enter(what, *number, region) || !laidOut(name, region)) return false;
+            // Two names for one state are common and harmless: a state is a
+            // leaf of the walk, so only its first visit is checked.
+            if (auto seen = stateRegions_.find(*number); seen != stateRegions_.end()) {
+                region = seen->second;
+            } else {
+                if (!enter(what, *number, region) || !laidOut(name, region)) return false;
+                stateRegions_.emplace(*number, region);
+            }
             ObjectDictionary state;
             std::string_view text = region;
             state.parse(text);

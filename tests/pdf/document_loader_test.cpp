@@ -257,3 +257,15 @@ TEST(DocumentLoader, DamagedFilesAreRefusedCleanly) {
         load(document, pdf.substr(0, length));
     }
 }
+
+TEST(LoadDocument, TwoStateNamesForOneObjectBothLoad) {
+    PdfBuilder builder = minimalPage(kContent, "0.5");
+    std::string& page = builder.bodies[2];
+    page.replace(page.find("/GS0 5 0 R\n"), 11, "/GS0 5 0 R\n/GS1 5 0 R\n");
+    PdfDocument document;
+    ASSERT_TRUE(load(document, builder.build())) << document.run.messages;
+    ASSERT_EQ(document.graphicsStates.size(), 2u);
+    EXPECT_EQ(document.graphicsStates.at("GS1").objectNumber, 5);
+    EXPECT_EQ(document.graphicsStates.at("GS1").text, document.graphicsStates.at("GS0").text);
+    EXPECT_FLOAT_EQ(document.graphicsStates.at("GS1").opacity, 0.5f);
+}
