@@ -1,6 +1,8 @@
 // Compact, ordered storage of an object's edits.
 #include "pdf/edit_list.h"
 
+#include "text/quick_slot.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -12,7 +14,7 @@ EditList::EditList(const EditList& other) : records_(other.records_), texts_(oth
 EditList::EditList(EditList&& other) noexcept
     : records_(std::move(other.records_)), texts_(std::move(other.texts_)) {
     reindex();
-    other.index_.clear();
+    other.reindex();
 }
 
 EditList& EditList::operator=(const EditList& other) {
@@ -29,24 +31,27 @@ EditList& EditList::operator=(EditList&& other) noexcept {
         records_ = std::move(other.records_);
         texts_ = std::move(other.texts_);
         reindex();
-        other.index_.clear();
+        other.reindex();
     }
     return *this;
 }
 
 void EditList::reindex() {
+    recent_ = filledRecent();
     index_.clear();
     for (size_t i = 0; i < texts_.size(); ++i) index_.emplace(texts_[i], static_cast<uint32_t>(i));
 }
 
 uint32_t EditList::intern(std::string_view text) {
+    uint32_t& recent = recent_[quickSlot<8>(text)];
+    if (recent != kNoText && texts_[recent] == text) return recent;
     auto found = index_.find(text);
-    if (found != index_.end()) return found->second;
-    if (texts_.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("edits");
+    if (found != index_.end()) return recent = found->second;
+    if (texts_.size() >= kNoText) throw std::length_error("edits");
     texts_.emplace_back(text);
     auto number = static_cast<uint32_t>(texts_.size() - 1);
     index_.emplace(texts_.back(), number);
-    return number;
+    return recent = number;
 }
 
 bool EditList::insert(uint64_t position, uint64_t removed, std::string_view text,

@@ -4,6 +4,7 @@
 // edit is a small fixed-size record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -85,4 +86,12 @@ private:
     std::vector<Record> records_;
     std::deque<std::string> texts_;  // a deque never moves its strings, so views into them hold
     std::unordered_map<std::string_view, uint32_t> index_;
+    // Recently interned texts by quick slot, checked before the hash map.
+    static constexpr uint32_t kNoText = UINT32_MAX;
+    std::array<uint32_t, 256> recent_ = filledRecent();
+    static std::array<uint32_t, 256> filledRecent() {
+        std::array<uint32_t, 256> recent;
+        recent.fill(kNoText);
+        return recent;
+    }
 };

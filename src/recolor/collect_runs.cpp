@@ -38,11 +38,19 @@ void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
     std::unordered_map<std::string_view, int32_t> alphas;
     for (const auto& [name, record] : document.graphicsStates)
         alphas.emplace(name, alphaByte(record.opacity));
+    // Runs mostly repeat the state of the run before; that one is checked first.
+    std::string_view lastState;
+    int32_t lastAlpha = 0;
     auto emit = [&](ColorRun& run) {
         std::string_view state = run.effectiveStateName();
         if (!state.empty()) {
-            auto found = alphas.find(state.substr(1));
-            run.alpha = found == alphas.end() ? 0 : found->second;
+            std::string_view name = state.substr(1);
+            if (name != lastState || lastState.data() == nullptr) {
+                auto found = alphas.find(name);
+                lastAlpha = found == alphas.end() ? 0 : found->second;
+                lastState = name;
+            }
+            run.alpha = lastAlpha;
         }
         visit(run);
     };

@@ -49,17 +49,29 @@ std::string correctedLength(const std::string& oldValue, int64_t delta) {
     return text;
 }
 
-std::string saveWithState(std::string_view name) { return "q\n/" + std::string(name) + " gs\n"; }
+void appendSaveWithState(std::string& text, std::string_view name) {
+    text += "q\n/";
+    text += name;
+    text += " gs\n";
+}
+
+// Texts reused from run to run, so a run allocates nothing once they are grown.
+struct Scratch {
+    std::string text;
+    std::string repeat;
+};
 
 // Writes a run whose colour the configuration maps to output colours.
 void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
                       uint64_t runPosition, std::string_view ownState, std::string_view workingText,
-                      const std::vector<ColorSpec>& colors, std::string& previousColorText) {
+                      const std::vector<ColorSpec>& colors, std::string& previousColorText,
+                      Scratch& scratch) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
     std::string_view currentState = ownState;
     bool saveOpen = false;
-    std::string repeat;
+    std::string& repeat = scratch.repeat;
+    repeat.clear();
 
     for (size_t i = 0; i < colors.size(); ++i) {
         const ColorSpec& color = colors[i];
@@ -74,12 +86,18 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
 
         if (i == 0) {
             if (colorChanged) {
-                std::string text(workingText);
-                if (!ownColorLine) text += '\n';
+                std::string_view text = workingText;
+                if (!ownColorLine) {
+                    scratch.text.assign(workingText);
+                    scratch.text += '\n';
+                    text = scratch.text;
+                }
                 edits.add(runPosition + run.colorLineOffset, run.colorLine.size(), text);
             }
             if (stateChanged) {
-                edits.add(runPosition + run.bodyStart, 0, saveWithState(newState));
+                scratch.text.clear();
+                appendSaveWithState(scratch.text, newState);
+                edits.add(runPosition + run.bodyStart, 0, scratch.text);
                 saveOpen = true;
             }
             continue;
@@ -96,7 +114,7 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             repeat += '\n';
         }
         if (newState != ownState) {
-            repeat += saveWithState(newState);
+            appendSaveWithState(repeat, newState);
             saveOpen = true;
         }
         if (!body.empty()) repeat += body.substr(0, body.size() - 1);
@@ -121,6 +139,7 @@ bool PdfDocument::recolorContent() {
     ColorTextCache cache(*this);
     std::string previousColorText;
     std::string converted;
+    Scratch scratch;
     forEachColorRun(*this, dictionary, [&](const ColorRun& colorRun) {
         cache.trim();
         const uint64_t runPosition = static_cast<uint64_t>(entry.offset) + colorRun.start;
@@ -145,7 +164,7 @@ bool PdfDocument::recolorContent() {
 
         if (colors != nullptr) {
             rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line.cmyk, *colors,
-                             previousColorText);
+                             previousColorText, scratch);
         } else if (!run.cmykConversion) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
