@@ -43,7 +43,7 @@ void EditList::reindex() {
 }
 
 uint32_t EditList::intern(std::string_view text) {
-    uint32_t& recent = recent_[quickSlot<8>(text)];
+    uint32_t& recent = recent_[quickSlot<12>(text)];
     if (recent != kNoText && texts_[recent] == text) return recent;
     auto found = index_.find(text);
     if (found != index_.end()) return recent = found->second;

@@ -88,9 +88,9 @@ private:
     std::unordered_map<std::string_view, uint32_t> index_;
     // Recently interned texts by quick slot, checked before the hash map.
     static constexpr uint32_t kNoText = UINT32_MAX;
-    std::array<uint32_t, 256> recent_ = filledRecent();
-    static std::array<uint32_t, 256> filledRecent() {
-        std::array<uint32_t, 256> recent;
+    std::array<uint32_t, 4096> recent_ = filledRecent();
+    static std::array<uint32_t, 4096> filledRecent() {
+        std::array<uint32_t, 4096> recent;
         recent.fill(kNoText);
         return recent;
     }

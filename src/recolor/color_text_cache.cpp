@@ -3,6 +3,7 @@
 
 #include "pdf/pdf_document.h"
 #include "recolor/color_text.h"
+#include "text/quick_slot.h"
 
 namespace {
 
@@ -11,8 +12,11 @@ constexpr size_t kMaxEntries = 1 << 14;
 }  // namespace
 
 const ColorTextCache::Line& ColorTextCache::line(std::string_view colorLine) {
+    auto& recent = recentLines_[quickSlot<10>(colorLine)];
+    if (recent.second != nullptr && recent.first == colorLine) return *recent.second;
     auto [found, added] = lines_.try_emplace(colorLine);
     if (added) found->second.cmyk = convertColorLine(colorLine, found->second.rgb);
+    recent = {found->first, &found->second};
     return found->second;
 }
 
@@ -44,7 +48,10 @@ const std::string& ColorTextCache::derivedState(std::string_view baseName, const
 }
 
 void ColorTextCache::trim() {
-    if (lines_.size() > kMaxEntries) lines_.clear();
+    if (lines_.size() > kMaxEntries) {
+        lines_.clear();
+        recentLines_.fill({});
+    }
     if (comments_.size() > kMaxEntries) comments_.clear();
     if (states_.size() > kMaxEntries) states_.clear();
 }

@@ -4,6 +4,7 @@
 // thousand times, and formatting each of them anew dominated the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ private:
 
     PdfDocument& document_;
     std::unordered_map<std::string_view, Line> lines_;
+    // Recently used lines by quick slot, checked before the hash map.
+    std::array<std::pair<std::string_view, const Line*>, 1024> recentLines_{};
     std::unordered_map<uint32_t, std::string> comments_;
     std::unordered_map<const ColorSpec*, Output> outputs_;
     std::unordered_map<StateKey, std::string, StateKeyHash> states_;
