@@ -40,15 +40,17 @@ void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
         alphas.emplace(name, alphaByte(record.opacity));
     // Runs mostly repeat the state of the run before; that one is checked first.
     std::string_view lastState;
+    bool haveLast = false;
     int32_t lastAlpha = 0;
     auto emit = [&](ColorRun& run) {
         std::string_view state = run.effectiveStateName();
         if (!state.empty()) {
             std::string_view name = state.substr(1);
-            if (name != lastState || lastState.data() == nullptr) {
+            if (!haveLast || name != lastState) {
                 auto found = alphas.find(name);
                 lastAlpha = found == alphas.end() ? 0 : found->second;
                 lastState = name;
+                haveLast = true;
             }
             run.alpha = lastAlpha;
         }

@@ -30,12 +30,10 @@ bool ColorTextCache::output(const ColorSpec& color, std::string_view& text) {
     auto [found, added] = outputs_.try_emplace(&color);
     Output& output = found->second;
     if (added) {
-        // An undefined spot colour leaves the caller's text alone; the probe
-        // shows whether this colour is one.
-        std::string probe = "\x01";
-        output.writes = formatOutputColor(document_, color, probe);
-        output.keepsText = output.writes && probe == "\x01";
-        if (output.writes && !output.keepsText) output.text = std::move(probe);
+        // formatOutputColor leaves the text alone for an undefined spot colour.
+        output.writes = formatOutputColor(document_, color, output.text);
+        output.keepsText = color.kind == ColorKind::Spot &&
+                           document_.run.spotColors.count(color.name) == 0;
     }
     if (output.writes && !output.keepsText) text = output.text;
     return output.writes;
