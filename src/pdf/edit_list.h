@@ -36,9 +36,19 @@ public:
     EditList& operator=(const EditList& other);
     EditList& operator=(EditList&& other) noexcept;
 
+    // Texts are stored once and named by number; a caller that adds the same
+    // text to many edits interns it once and passes the number.
+    using TextId = uint32_t;
+    TextId intern(std::string_view text);
+    // Stores a text that is unlikely to recur without looking it up first.
+    TextId store(std::string_view text);
+
     // Adds the edit unless one with the same position and sequence is there
     // (the first one stays); true when it was added.
-    bool insert(uint64_t position, uint64_t removed, std::string_view text, int32_t sequence);
+    bool insert(uint64_t position, uint64_t removed, TextId text, int32_t sequence);
+    bool insert(uint64_t position, uint64_t removed, std::string_view text, int32_t sequence) {
+        return insert(position, removed, intern(text), sequence);
+    }
     bool insert(const ObjectEdit& edit) {
         return insert(edit.position, edit.removed, edit.text, edit.sequence);
     }
@@ -80,11 +90,17 @@ private:
     };
 
     Item at(size_t index) const;
-    uint32_t intern(std::string_view text);
+    TextId add(std::string_view text);
+    std::string_view keep(std::string_view text);
+    void copyTexts(const EditList& other);
+    void clearTexts();
     void reindex();
 
     std::vector<Record> records_;
-    std::deque<std::string> texts_;  // a deque never moves its strings, so views into them hold
+    std::vector<std::string_view> texts_;  // views into blocks_
+    // Text storage in large blocks that are never reallocated.
+    static constexpr size_t kBlockSize = 1 << 16;
+    std::deque<std::string> blocks_;
     std::unordered_map<std::string_view, uint32_t> index_;
     // Recently interned texts by quick slot, checked before the hash map.
     static constexpr uint32_t kNoText = UINT32_MAX;

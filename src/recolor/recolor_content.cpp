@@ -20,8 +20,15 @@ public:
     explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
 
     void add(uint64_t position, uint64_t removed, std::string_view text) {
+        add(position, removed, entry_.edits.intern(text), text.size());
+    }
+    // For a text that hardly ever recurs, such as a repeated body.
+    void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
+        add(position, removed, entry_.edits.store(text), text.size());
+    }
+    void add(uint64_t position, uint64_t removed, EditList::TextId text, size_t size) {
         auto sequence = static_cast<int32_t>(entry_.edits.size());
-        int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(removed);
+        int64_t delta = static_cast<int64_t>(size) - static_cast<int64_t>(removed);
         if (entry_.edits.insert(position, removed, text, sequence)) lengthDelta_ += delta;
     }
 
@@ -123,7 +130,7 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
     if (!repeat.empty()) {
         // Just before the line feed that ends the painting operator.
         uint64_t end = runPosition + run.bodyStart + body.size();
-        edits.add(body.empty() ? end : end - 1, 0, repeat);
+        edits.addOnce(body.empty() ? end : end - 1, 0, repeat);
     }
 }
 
