@@ -40,6 +40,7 @@ public:
     // text to many edits interns it once and passes the number.
     using TextId = uint32_t;
     TextId intern(std::string_view text);
+    std::string_view text(TextId id) const { return texts_.at(id); }
     // Stores a text that is unlikely to recur without looking it up first.
     TextId store(std::string_view text);
 

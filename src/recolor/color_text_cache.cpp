@@ -11,45 +11,64 @@ constexpr size_t kMaxEntries = 1 << 14;
 
 }  // namespace
 
-const ColorTextCache::Line& ColorTextCache::line(std::string_view colorLine) {
+EditList::TextId ColorTextCache::replacing(Operators& operators) {
+    if (operators.replacing == kNoText) operators.replacing = edits_.intern(operators.text);
+    return operators.replacing;
+}
+
+EditList::TextId ColorTextCache::inserted(Operators& operators) {
+    if (operators.inserted == kNoText) operators.inserted = edits_.intern(operators.text + '\n');
+    return operators.inserted;
+}
+
+ColorTextCache::Line& ColorTextCache::line(std::string_view colorLine) {
     auto& recent = recentLines_[quickSlot<10>(colorLine)];
     if (recent.second != nullptr && recent.first == colorLine) return *recent.second;
     auto [found, added] = lines_.try_emplace(colorLine);
-    if (added) found->second.cmyk = convertColorLine(colorLine, found->second.rgb);
+    if (added) found->second.cmyk.text = convertColorLine(colorLine, found->second.rgb);
     recent = {found->first, &found->second};
     return found->second;
 }
 
-const std::string& ColorTextCache::comment(uint32_t key) {
-    auto [found, added] = comments_.try_emplace(key);
-    if (added) found->second = conversionComment(key, key & 0x00FFFFFFu);
-    return found->second;
+EditList::TextId ColorTextCache::converted(Line& line, uint32_t key) {
+    for (const auto& [known, id] : line.converted)
+        if (known == key) return id;
+    std::string text = line.cmyk.text + conversionComment(key, key & 0x00FFFFFFu);
+    line.converted.emplace_back(key, edits_.intern(text));
+    ++convertedCount_;
+    return line.converted.back().second;
 }
 
-bool ColorTextCache::output(const ColorSpec& color, std::string_view& text) {
+bool ColorTextCache::output(const ColorSpec& color, Operators*& operators) {
     auto [found, added] = outputs_.try_emplace(&color);
     Output& output = found->second;
     if (added) {
         // formatOutputColor leaves the text alone for an undefined spot colour.
-        output.writes = formatOutputColor(document_, color, output.text);
+        output.writes = formatOutputColor(document_, color, output.operators.text);
         output.keepsText = color.kind == ColorKind::Spot &&
                            document_.run.spotColors.count(color.name) == 0;
     }
-    if (output.writes && !output.keepsText) text = output.text;
+    if (output.writes && !output.keepsText) operators = &output.operators;
     return output.writes;
 }
 
-const std::string& ColorTextCache::derivedState(std::string_view baseName, const ColorSpec& color) {
+ColorTextCache::State& ColorTextCache::derivedState(std::string_view baseName,
+                                                    const ColorSpec& color) {
     auto [found, added] = states_.try_emplace(StateKey{baseName, &color});
-    if (added) found->second = document_.deriveGraphicsState(std::string(baseName), color);
-    return found->second;
+    State& state = found->second;
+    if (added) {
+        state.name = document_.deriveGraphicsState(std::string(baseName), color);
+        // Without a derived state the run keeps its own, and nothing is saved.
+        if (!state.name.empty()) state.save = edits_.intern("q\n/" + state.name + " gs\n");
+    }
+    return state;
 }
 
 void ColorTextCache::trim() {
-    if (lines_.size() > kMaxEntries) {
+    if (lines_.size() > kMaxEntries || convertedCount_ > kMaxEntries) {
         lines_.clear();
         recentLines_.fill({});
+        convertedCount_ = 0;
     }
-    if (comments_.size() > kMaxEntries) comments_.clear();
     if (states_.size() > kMaxEntries) states_.clear();
 }

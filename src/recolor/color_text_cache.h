@@ -1,7 +1,8 @@
 // Colour texts computed once per distinct input and shared by every run that
 // needs them: converted colour lines, output colour operators and derived
 // graphics-state names. A dense page repeats a handful of colours many
-// thousand times, and formatting each of them anew dominated the run.
+// thousand times, so each text is also interned into the content object's
+// edits once, and a run adds its edits by number.
 #pragma once
 
 #include <array>
@@ -9,36 +10,60 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "config/color_records.h"
+#include "pdf/edit_list.h"
 
 class PdfDocument;
 
 class ColorTextCache {
 public:
-    explicit ColorTextCache(PdfDocument& document) : document_(document) {}
+    ColorTextCache(PdfDocument& document, EditList& edits) : document_(document), edits_(edits) {}
+
+    static constexpr EditList::TextId kNoText = UINT32_MAX;
+
+    // Colour operators, with their numbers in the edits once first used: as
+    // they replace a colour line, and with a line feed, as they are inserted
+    // into a run that has no colour line of its own.
+    struct Operators {
+        std::string text;
+        EditList::TextId replacing = kNoText;
+        EditList::TextId inserted = kNoText;
+    };
+    EditList::TextId replacing(Operators& operators);
+    EditList::TextId inserted(Operators& operators);
 
     struct Line {
-        std::string cmyk;  // empty: not an RGB colour line
+        Operators cmyk;  // empty text: not an RGB colour line
         uint32_t rgb = 0;
+        // The converted line with its comment, by colour key.
+        std::vector<std::pair<uint32_t, EditList::TextId>> converted;
     };
     // The CMYK operators and RGB value of a colour line (a view into the input).
-    const Line& line(std::string_view colorLine);
+    Line& line(std::string_view colorLine);
 
-    // The operators of an output colour, as formatOutputColor writes them.
-    // False for kinds that have none; `text` is left as it is for a spot
-    // colour the configuration does not define.
-    bool output(const ColorSpec& color, std::string_view& text);
+    // The line's CMYK operators followed by the comment of `key` (whose low
+    // 24 bits are the line's RGB value), as interned text.
+    EditList::TextId converted(Line& line, uint32_t key);
 
-    // conversionComment of a colour key (its low 24 bits are the RGB value).
-    const std::string& comment(uint32_t key);
+    // The operators of an output colour, as formatOutputColor writes them, in
+    // `operators`. False for kinds that have none; `operators` is left as it
+    // is for a spot colour the configuration does not define.
+    bool output(const ColorSpec& color, Operators*& operators);
 
-    // deriveGraphicsState of a base state name (a view into the input).
-    const std::string& derivedState(std::string_view baseName, const ColorSpec& color);
+    // deriveGraphicsState of a base state name (a view into the input), and
+    // the interned "q\n/<name> gs\n" that saves and sets it.
+    struct State {
+        std::string name;
+        EditList::TextId save = kNoText;
+    };
+    State& derivedState(std::string_view baseName, const ColorSpec& color);
 
     // Drops everything once the caches hold many entries, which bounds their
-    // memory on pages whose colours hardly repeat. Views handed out before
-    // are invalid afterwards.
+    // memory on pages whose colours hardly repeat. References handed out
+    // before are invalid afterwards; interned numbers stay valid.
     void trim();
 
 private:
@@ -58,14 +83,15 @@ private:
     struct Output {
         bool writes = false;
         bool keepsText = false;
-        std::string text;
+        Operators operators;
     };
 
     PdfDocument& document_;
+    EditList& edits_;
     std::unordered_map<std::string_view, Line> lines_;
+    size_t convertedCount_ = 0;
     // Recently used lines by quick slot, checked before the hash map.
-    std::array<std::pair<std::string_view, const Line*>, 1024> recentLines_{};
-    std::unordered_map<uint32_t, std::string> comments_;
+    std::array<std::pair<std::string_view, Line*>, 1024> recentLines_{};
     std::unordered_map<const ColorSpec*, Output> outputs_;
-    std::unordered_map<StateKey, std::string, StateKeyHash> states_;
+    std::unordered_map<StateKey, State, StateKeyHash> states_;
 };

@@ -20,13 +20,14 @@ public:
     explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
 
     void add(uint64_t position, uint64_t removed, std::string_view text) {
-        add(position, removed, entry_.edits.intern(text), text.size());
+        add(position, removed, entry_.edits.intern(text));
     }
     // For a text that hardly ever recurs, such as a repeated body.
     void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
-        add(position, removed, entry_.edits.store(text), text.size());
+        add(position, removed, entry_.edits.store(text));
     }
-    void add(uint64_t position, uint64_t removed, EditList::TextId text, size_t size) {
+    void add(uint64_t position, uint64_t removed, EditList::TextId text) {
+        size_t size = entry_.edits.text(text).size();
         auto sequence = static_cast<int32_t>(entry_.edits.size());
         int64_t delta = static_cast<int64_t>(size) - static_cast<int64_t>(removed);
         if (entry_.edits.insert(position, removed, text, sequence)) lengthDelta_ += delta;
@@ -62,30 +63,26 @@ void appendSaveWithState(std::string& text, std::string_view name) {
     text += " gs\n";
 }
 
-// Texts reused from run to run, so a run allocates nothing once they are grown.
-struct Scratch {
-    std::string text;
-    std::string repeat;
-};
-
 // Writes a run whose colour the configuration maps to output colours.
+// `previousColorText` is the colour the stream sets last before this run.
 void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
-                      uint64_t runPosition, std::string_view ownState, std::string_view workingText,
-                      const std::vector<ColorSpec>& colors, std::string& previousColorText,
-                      Scratch& scratch) {
+                      uint64_t runPosition, std::string_view ownState,
+                      ColorTextCache::Line& line, const std::vector<ColorSpec>& colors,
+                      std::string& previousColorText, std::string& repeat) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
     std::string_view currentState = ownState;
+    ColorTextCache::Operators* working = &line.cmyk;
     bool saveOpen = false;
-    std::string& repeat = scratch.repeat;
     repeat.clear();
 
     for (size_t i = 0; i < colors.size(); ++i) {
         const ColorSpec& color = colors[i];
-        if (!cache.output(color, workingText)) continue;
-        std::string_view newState = cache.derivedState(ownState, color);
+        if (!cache.output(color, working)) continue;
+        const std::string& workingText = working->text;
+        const ColorTextCache::State& derived = cache.derivedState(ownState, color);
         // No derivable state (unknown or missing base): paint in the run's own.
-        if (newState.empty()) newState = ownState;
+        std::string_view newState = derived.name.empty() ? ownState : derived.name;
         bool stateChanged = newState != currentState;
         bool colorChanged = workingText != previousColorText || ownColorLine;
         previousColorText = workingText;
@@ -93,18 +90,14 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
 
         if (i == 0) {
             if (colorChanged) {
-                std::string_view text = workingText;
-                if (!ownColorLine) {
-                    scratch.text.assign(workingText);
-                    scratch.text += '\n';
-                    text = scratch.text;
-                }
-                edits.add(runPosition + run.colorLineOffset, run.colorLine.size(), text);
+                if (ownColorLine)
+                    edits.add(runPosition + run.colorLineOffset, run.colorLine.size(),
+                              cache.replacing(*working));
+                else
+                    edits.add(runPosition + run.colorLineOffset, 0, cache.inserted(*working));
             }
             if (stateChanged) {
-                scratch.text.clear();
-                appendSaveWithState(scratch.text, newState);
-                edits.add(runPosition + run.bodyStart, 0, scratch.text);
+                edits.add(runPosition + run.bodyStart, 0, derived.save);
                 saveOpen = true;
             }
             continue;
@@ -143,18 +136,17 @@ bool PdfDocument::recolorContent() {
 
     ObjectDictionary dictionary;
     StreamEdits edits(entry);
-    ColorTextCache cache(*this);
+    ColorTextCache cache(*this, entry.edits);
     std::string previousColorText;
-    std::string converted;
-    Scratch scratch;
+    std::string repeat;
     forEachColorRun(*this, dictionary, [&](const ColorRun& colorRun) {
         cache.trim();
         const uint64_t runPosition = static_cast<uint64_t>(entry.offset) + colorRun.start;
         std::string_view stateName = colorRun.effectiveStateName();
         std::string_view ownState = stateName.empty() ? stateName : stateName.substr(1);
 
-        const ColorTextCache::Line& line = cache.line(colorRun.effectiveColorLine());
-        if (line.cmyk.empty()) {
+        ColorTextCache::Line& line = cache.line(colorRun.effectiveColorLine());
+        if (line.cmyk.text.empty()) {
             // Not an RGB colour line (CMYK, grey, or a path line after a
             // restore): there is no colour to look up, so the run stays as is.
             previousColorText = colorRun.colorLine;
@@ -170,15 +162,14 @@ bool PdfDocument::recolorContent() {
             colors = &plain->second;
 
         if (colors != nullptr) {
-            rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line.cmyk, *colors,
-                             previousColorText, scratch);
+            rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line, *colors,
+                             previousColorText, repeat);
         } else if (!run.cmykConversion) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
-            converted = line.cmyk;
-            converted += cache.comment(key);
+            EditList::TextId converted = cache.converted(line, key);
             edits.add(runPosition + colorRun.colorLineOffset, colorRun.colorLine.size(), converted);
-            previousColorText = converted;
+            previousColorText = entry.edits.text(converted);
         }
     });
     if (dictionary.dictLength <= 0) return true;
