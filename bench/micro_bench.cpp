@@ -10,6 +10,7 @@
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
+#include "recolor/run_collector.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ void ContentScanner(benchmark::State& state) {
     loadDense(document, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ObjectDictionary dictionary;
-        benchmark::DoNotOptimize(document.collectColorRuns(dictionary));
+        size_t runs = 0;
+        forEachColorRun(document, dictionary, [&](const ColorRun& run) { runs += run.body.size(); });
+        benchmark::DoNotOptimize(runs);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * document.inputSize);
 }

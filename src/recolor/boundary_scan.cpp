@@ -1,66 +1,59 @@
-// Segment boundaries of a content stream, found with cached forward searches.
+// Segment boundaries of a content stream. Every pattern ends in a line feed,
+// so one walk over the line feeds that follow a 'g', 's' or 'Q' finds them
+// all; each byte of the stream is read once.
 #include "recolor/boundary_scan.h"
 
 #include "pdf/text_scan.h"
+#include "text/line_feed.h"
 
 namespace {
 
-bool startsWithAt(std::string_view text, size_t at, std::string_view pattern) {
-    return at <= text.size() && text.substr(at).starts_with(pattern);
-}
+enum class LineEnd { Other, Color, State, Restore };
 
-// The next "Q\n" at or after `from`, skipping every restore that is directly
-// followed by a save: such a pair never ends a segment.
-size_t findRestore(std::string_view text, size_t from) {
-    size_t q = findFirst(text, "Q\n", from);
-    while (q != kNotFound && startsWithAt(text, q + 2, "q\n")) q = findFirst(text, "Q\n", q + 2);
-    return q;
-}
-
-template <typename Search>
-size_t nextOccurrence(BoundaryCursor::Lookahead& lookahead, size_t position, Search search) {
-    // A cached hit stays the first one from any later position up to itself.
-    if (!lookahead.searched || (lookahead.at != kNotFound && lookahead.at < position)) {
-        lookahead.at = search(position);
-        lookahead.searched = true;
+// What kind of pattern ends with the line feed at `feed`, counting only
+// patterns that start at or after `from`.
+LineEnd classify(std::string_view text, size_t feed, size_t from) {
+    if (feed >= from + 2 && text[feed - 1] == 'g' && text[feed - 2] == 'r') return LineEnd::Color;
+    if (feed >= from + 2 && text[feed - 1] == 's' && text[feed - 2] == 'g') return LineEnd::State;
+    if (feed >= from + 1 && text[feed - 1] == 'Q') {
+        // A restore directly followed by a save never ends a segment.
+        bool save = feed + 2 < text.size() && text[feed + 1] == 'q' && text[feed + 2] == '\n';
+        if (!save) return LineEnd::Restore;
     }
-    return lookahead.at;
+    return LineEnd::Other;
 }
 
-// One past the last line feed before `at`; 0 when there is none.
+// One past the last line feed before `at`; 0 when there is none. Only the
+// line of a boundary is read backwards, and each line has at most one.
 size_t lineStart(std::string_view text, size_t at) {
-    size_t feed = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
-    return feed == std::string_view::npos ? 0 : feed + 1;
+    while (at > 0 && text[at - 1] != '\n') --at;
+    return at;
 }
 
 }  // namespace
 
 size_t findNextBoundary(std::string_view text, BoundaryCursor& cursor) {
     const size_t p = cursor.position;
-    const size_t r = nextOccurrence(cursor.color, p, [&](size_t from) {
-        return findFirst(text, "rg\n", from);
+    LineEnd kind = LineEnd::Other;
+    size_t feed = findLineFeedAfter(text, p, "gsQ", [&](size_t at) {
+        kind = classify(text, at, p);
+        return kind != LineEnd::Other;
     });
-    const size_t g = nextOccurrence(cursor.state, p, [&](size_t from) {
-        return findFirst(text, "gs\n", from);
-    });
-    const size_t q = nextOccurrence(cursor.restore, p, [&](size_t from) {
-        return findRestore(text, from);
-    });
-    const size_t m = q < g ? q : g;
-
-    if (r < m) {
-        // A restore or state line directly after the colour line (no line feed
-        // between the colour line's own and m) joins the colour line's segment.
-        // Searching forward from the colour line keeps this linear.
-        bool joined = m != kNotFound && findFirst(text, "\n", r + 3) > m;
-        cursor.position = joined ? m + 3 : r + 3;
-        return lineStart(text, r);
+    if (feed == kNotFound) return kNotFound;
+    if (kind == LineEnd::Restore) {
+        cursor.position = feed + 2;
+        return feed + 1;
     }
-    if (m == kNotFound) return kNotFound;
-    if (m == q) {
-        cursor.position = q + 3;
-        return q + 2;
+    cursor.position = feed + 1;
+    if (kind == LineEnd::Color) {
+        // A state or restore line directly after the colour line joins the
+        // colour line's segment.
+        size_t next = nextLineFeed(text, feed + 1);
+        if (next != kNotFound) {
+            LineEnd after = classify(text, next, feed + 1);
+            if (after == LineEnd::State) cursor.position = next + 1;
+            if (after == LineEnd::Restore) cursor.position = next + 2;
+        }
     }
-    cursor.position = g + 3;
-    return lineStart(text, g);
+    return lineStart(text, feed);
 }

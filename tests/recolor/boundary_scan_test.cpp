@@ -80,3 +80,66 @@ TEST(FindNextBoundary, ManyRunsWithoutStateLinesAllFound) {
     ASSERT_EQ(found.size(), runs);
     EXPECT_EQ(found[1], 23u);
 }
+
+namespace {
+
+// The boundary rule in its plainest form: the three patterns searched for
+// separately from the position, every time.
+size_t referenceBoundary(std::string_view text, size_t& position) {
+    auto restore = [&](size_t from) {
+        size_t q = text.find("Q\n", from);
+        while (q != std::string_view::npos && text.substr(q + 2).starts_with("q\n"))
+            q = text.find("Q\n", q + 2);
+        return q;
+    };
+    auto lineStart = [&](size_t at) {
+        size_t feed = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+        return feed == std::string_view::npos ? 0 : feed + 1;
+    };
+    const size_t r = text.find("rg\n", position);
+    const size_t g = text.find("gs\n", position);
+    const size_t q = restore(position);
+    const size_t m = std::min(q, g);
+    if (r < m) {
+        bool joined = m != std::string_view::npos && text.find('\n', r + 3) > m;
+        position = joined ? m + 3 : r + 3;
+        return lineStart(r);
+    }
+    if (m == std::string_view::npos) return kNotFound;
+    if (m == q) {
+        position = q + 3;
+        return q + 2;
+    }
+    position = g + 3;
+    return lineStart(g);
+}
+
+}  // namespace
+
+// Random streams of pattern pieces and near misses (patterns split by a line
+// feed, a restore directly before a save, lines of one byte, no final line
+// feed): the one-pass walk finds what the plain rule finds, and resumes at
+// the same place.
+TEST(FindNextBoundary, AgreesWithThePlainRuleOnRandomStreams) {
+    const char* pieces[] = {"rg\n", "gs\n", "Q\n", "q\n", "\n", "r", "g", "s", "Q", "q",
+                            "0 0 1 ", "/GS1 ", "f\n", "x", "  "};
+    uint32_t state = 2024;
+    auto next = [&](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        size_t count = next(24);
+        for (size_t i = 0; i < count; ++i) text += pieces[next(sizeof pieces / sizeof *pieces)];
+        size_t start = next(static_cast<uint32_t>(text.size() + 2));
+        BoundaryCursor cursor(start);
+        size_t position = start;
+        for (int step = 0; step < 64; ++step) {
+            size_t expected = referenceBoundary(text, position);
+            ASSERT_EQ(findNextBoundary(text, cursor), expected) << testing::PrintToString(text);
+            if (expected == kNotFound) break;
+            ASSERT_EQ(cursor.position, position) << testing::PrintToString(text);
+        }
+    }
+}

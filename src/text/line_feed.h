@@ -1,0 +1,84 @@
+// Finding line feeds, and the line feeds that follow given bytes, eight bytes
+// at a time. Content lines are short, so a call into memchr per line costs
+// more than the search itself.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace line_feed_detail {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// The high bit of every byte of `word` that equals `c`, and no other bit.
+inline uint64_t bytesEqual(uint64_t word, unsigned char c) {
+    uint64_t x = word ^ (kOnes * c);
+    return ~(((x & kLows) + kLows) | x) & kHighs;
+}
+
+inline uint64_t load(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+constexpr bool kWordwise = std::endian::native == std::endian::little;
+
+}  // namespace line_feed_detail
+
+// The offset of the first '\n' of `text` at or after `from`, or npos.
+inline size_t nextLineFeed(std::string_view text, size_t from) {
+    using namespace line_feed_detail;
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t at = from;
+    if constexpr (kWordwise) {
+        for (; at + 8 <= size; at += 8) {
+            uint64_t found = bytesEqual(load(data + at), '\n');
+            if (found != 0) return at + (std::countr_zero(found) >> 3);
+        }
+    }
+    for (; at < size; ++at)
+        if (data[at] == '\n') return at;
+    return std::string_view::npos;
+}
+
+// Calls `visit(offset)` for each '\n' at or after `from`, in order, whose
+// preceding byte is one of `before` (at most four bytes), until `visit`
+// returns true; returns that offset, or npos.
+template <typename Visit>
+size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view before,
+                         Visit visit) {
+    using namespace line_feed_detail;
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t at = from;
+    auto matches = [&](size_t feed) {
+        if (feed == 0) return false;
+        for (char c : before)
+            if (data[feed - 1] == c) return true;
+        return false;
+    };
+    if constexpr (kWordwise) {
+        for (; at + 8 <= size; at += 8) {
+            uint64_t word = load(data + at);
+            uint64_t feeds = bytesEqual(word, '\n');
+            if (feeds == 0) continue;
+            // Each byte shifted onto the place of the byte after it.
+            uint64_t previous = (word << 8) | (at > 0 ? static_cast<unsigned char>(data[at - 1]) : 0);
+            uint64_t wanted = 0;
+            for (char c : before) wanted |= bytesEqual(previous, static_cast<unsigned char>(c));
+            for (uint64_t hits = feeds & wanted; hits != 0; hits &= hits - 1) {
+                size_t feed = at + (std::countr_zero(hits) >> 3);
+                if (visit(feed)) return feed;
+            }
+        }
+    }
+    for (; at < size; ++at)
+        if (data[at] == '\n' && matches(at) && visit(at)) return at;
+    return std::string_view::npos;
+}
