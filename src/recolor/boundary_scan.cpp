@@ -26,8 +26,8 @@ LineEnd classify(std::string_view text, size_t feed, size_t from) {
 // One past the last line feed before `at`; 0 when there is none. Only the
 // line of a boundary is read backwards, and each line has at most one.
 size_t lineStart(std::string_view text, size_t at) {
-    while (at > 0 && text[at - 1] != '\n') --at;
-    return at;
+    size_t feed = previousLineFeed(text, at);
+    return feed == kNotFound ? 0 : feed + 1;
 }
 
 }  // namespace

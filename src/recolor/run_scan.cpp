@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pdf/text_scan.h"
+#include "text/line_feed.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ PaintChoice lastPaintOperator(std::string_view segment) {
     size_t start = 0;
     int kind = -1;
     for (size_t end = segment.size(); end > 0 && kind < 0;) {
-        size_t feed = segment.rfind('\n', end - 1);
+        size_t feed = previousLineFeed(segment, end);
         if (feed == std::string_view::npos) break;
         kind = operatorEndingAt(segment, feed, start);
         end = feed;
@@ -70,6 +71,15 @@ bool textObjectBegins(std::string_view segment, size_t from, size_t before) {
     return false;
 }
 
+// The first occurrence of `pattern` (two bytes and a line feed) at or after
+// `from`, found by the line feeds that follow its second byte.
+size_t findPattern(std::string_view segment, std::string_view pattern, size_t from) {
+    size_t feed = findLineFeedAfter(segment, from, pattern.substr(1, 1), [&](size_t at) {
+        return at >= from + 2 && segment[at - 2] == pattern[0];
+    });
+    return feed == kNotFound ? kNotFound : feed - 2;
+}
+
 }  // namespace
 
 ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
@@ -81,9 +91,9 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_vie
 
     PaintChoice paint = lastPaintOperator(segment);
     if (paint.op.empty()) return run;
-    run.paintOperator = std::string(paint.op);
+    run.paintOperator = paint.op;
 
-    size_t firstFeed = findFirst(segment, "\n");
+    size_t firstFeed = nextLineFeed(segment, 0);
     std::string_view firstLine = segment.substr(0, firstFeed);
     size_t nameStart = 0;
     size_t stateSearch = 1;
@@ -96,7 +106,7 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_vie
 
     run.bodyStart = secondLine;
     size_t trSearch = stateSearch;
-    size_t g = findFirst(segment, "gs\n", stateSearch);
+    size_t g = findPattern(segment, "gs\n", stateSearch);
     if (g != kNotFound) {
         // The name ends at the blank before gs; "gs" opening the line names nothing.
         if (g > nameStart + 1) run.stateName = segment.substr(nameStart, g - 1 - nameStart);
@@ -104,7 +114,7 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_vie
         trSearch = g + 3;
     }
 
-    size_t t = findFirst(segment, "Tr\n", trSearch);
+    size_t t = findPattern(segment, "Tr\n", trSearch);
     if (t != kNotFound && !textObjectBegins(segment, trSearch, t)) run.bodyStart = t + 3;
 
     size_t bodyStart = run.bodyStart < segment.size() ? run.bodyStart : segment.size();

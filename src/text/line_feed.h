@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace line_feed_detail {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -47,6 +51,22 @@ inline size_t nextLineFeed(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
+// The offset of the last '\n' of `text` before `before`, or npos.
+inline size_t previousLineFeed(std::string_view text, size_t before) {
+    using namespace line_feed_detail;
+    const char* data = text.data();
+    size_t at = before < text.size() ? before : text.size();
+    if constexpr (kWordwise) {
+        for (; at >= 8; at -= 8) {
+            uint64_t found = bytesEqual(load(data + at - 8), '\n');
+            if (found != 0) return at - 8 + (static_cast<size_t>(63 - std::countl_zero(found)) >> 3);
+        }
+    }
+    while (at > 0)
+        if (data[--at] == '\n') return at;
+    return std::string_view::npos;
+}
+
 // Calls `visit(offset)` for each '\n' at or after `from`, in order, whose
 // preceding byte is one of `before` (at most four bytes), until `visit`
 // returns true; returns that offset, or npos.
@@ -63,6 +83,27 @@ size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view be
             if (data[feed - 1] == c) return true;
         return false;
     };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the bytes before them are loaded one earlier.
+    if (at == 0 && size > 0 && data[0] == '\n') {
+        ++at;  // a line feed at offset 0 follows nothing
+    }
+    if (at > 0) {
+        const __m128i feed = _mm_set1_epi8('\n');
+        for (; at + 16 <= size; at += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+            __m128i wanted = _mm_setzero_si128();
+            for (char c : before) wanted = _mm_or_si128(wanted, _mm_cmpeq_epi8(previous, _mm_set1_epi8(c)));
+            auto hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, feed), wanted)));
+            for (; hits != 0; hits &= hits - 1) {
+                size_t found = at + static_cast<size_t>(std::countr_zero(hits));
+                if (visit(found)) return found;
+            }
+        }
+    }
+#endif
     if constexpr (kWordwise) {
         for (; at + 8 <= size; at += 8) {
             uint64_t word = load(data + at);
