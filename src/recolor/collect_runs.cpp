@@ -1,24 +1,16 @@
-// Divides the page's content object into colour runs and gives each run the
-// fill alpha of the graphics state in effect for it.
-#include <cmath>
-#include <unordered_map>
+// Walks the colour runs of the page's content object for a visitor.
+#include <thread>
 
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
-#include "pdf/text_scan.h"
-#include "recolor/boundary_scan.h"
 #include "recolor/run_collector.h"
-#include "recolor/run_scan.h"
+#include "recolor/run_pipeline.h"
+#include "recolor/run_walker.h"
 
 namespace {
 
-// The state's fill opacity as a byte. Opacities outside 0..1 are clamped, as
-// PDF readers do, so the colour key's alpha byte always holds the whole alpha.
-int32_t alphaByte(float opacity) {
-    double scaled = std::round(static_cast<double>(opacity) * 255.0);
-    if (!(scaled > 0.0)) return 0;
-    return scaled >= 255.0 ? 255 : static_cast<int32_t>(scaled);
-}
+// Below this a second thread costs more than it saves.
+constexpr size_t kBackgroundWalkMinimum = 1 << 20;
 
 }  // namespace
 
@@ -35,50 +27,10 @@ void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
 
     // Taken before any run is rewritten: states derived while rewriting never
     // change the alpha of a run.
-    std::unordered_map<std::string_view, int32_t> alphas;
-    for (const auto& [name, record] : document.graphicsStates)
-        alphas.emplace(name, alphaByte(record.opacity));
-    // Runs mostly repeat the state of the run before; that one is checked first.
-    std::string_view lastState;
-    bool haveLast = false;
-    int32_t lastAlpha = 0;
-    auto emit = [&](ColorRun& run) {
-        std::string_view state = run.effectiveStateName();
-        if (!state.empty()) {
-            std::string_view name = state.substr(1);
-            if (!haveLast || name != lastState) {
-                auto found = alphas.find(name);
-                lastAlpha = found == alphas.end() ? 0 : found->second;
-                lastState = name;
-                haveLast = true;
-            }
-            run.alpha = lastAlpha;
-        }
-        visit(run);
-    };
-
-    std::string_view inheritedState;
-    std::string_view inheritedColor;
-    BoundaryCursor cursor(dictionaryStart);
-    size_t previous = 0;  // 0: no boundary yet
-    for (;;) {
-        size_t boundary = findNextBoundary(text, cursor);
-        if (boundary == kNotFound) {
-            ColorRun run = scanColorRun(previous, text.substr(previous), inheritedState, inheritedColor);
-            if (!run.paintOperator.empty()) emit(run);
-            return;
-        }
-        if (previous != 0 && boundary > previous) {
-            ColorRun run = scanColorRun(previous, text.substr(previous, boundary - previous),
-                                        inheritedState, inheritedColor);
-            if (!run.paintOperator.empty()) {
-                if (!run.stateName.empty()) inheritedState = run.stateName;
-                if (!run.colorLine.empty()) inheritedColor = run.colorLine;
-                emit(run);
-            }
-        }
-        if (boundary > previous) previous = boundary;
-    }
+    RunWalker walker(text, dictionaryStart, document.graphicsStates);
+    bool background =
+        text.size() >= kBackgroundWalkMinimum && std::thread::hardware_concurrency() >= 2;
+    visitRuns(walker, visit, background);
 }
 
 std::vector<ColorRun> PdfDocument::collectColorRuns(ObjectDictionary& contentDictionary) {

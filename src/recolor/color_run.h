@@ -16,7 +16,7 @@ struct ColorRun {
     std::string_view inheritedStateName;
     std::string_view inheritedColorLine;
     int32_t alpha = 0;
-    std::string paintOperator;
+    std::string_view paintOperator;  // a literal, or empty when the segment paints nothing
 
     std::string_view effectiveStateName() const {
         return stateName.empty() ? inheritedStateName : stateName;

@@ -1,0 +1,67 @@
+// Divides the page's content object into colour runs and gives each run the
+// fill alpha of the graphics state in effect for it.
+#include "recolor/run_walker.h"
+
+#include <cmath>
+
+#include "pdf/pdf_document.h"
+#include "pdf/text_scan.h"
+#include "recolor/run_scan.h"
+#include "text/quick_slot.h"
+
+namespace {
+
+// The state's fill opacity as a byte. Opacities outside 0..1 are clamped, as
+// PDF readers do, so the colour key's alpha byte always holds the whole alpha.
+int32_t alphaByte(float opacity) {
+    double scaled = std::round(static_cast<double>(opacity) * 255.0);
+    if (!(scaled > 0.0)) return 0;
+    return scaled >= 255.0 ? 255 : static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
+RunWalker::RunWalker(std::string_view text, size_t start,
+                     const std::map<std::string, ResourceRecord>& states)
+    : text_(text), cursor_(start) {
+    for (const auto& [name, record] : states) alphas_.emplace(name, alphaByte(record.opacity));
+}
+
+void RunWalker::setAlpha(ColorRun& run) {
+    std::string_view state = run.effectiveStateName();
+    if (state.empty()) return;
+    std::string_view name = state.substr(1);
+    Recent& recent = recent_[quickSlot<6>(name)];
+    if (!recent.known || recent.name != name) {
+        auto found = alphas_.find(name);
+        recent = {name, found == alphas_.end() ? 0 : found->second, true};
+    }
+    run.alpha = recent.alpha;
+}
+
+bool RunWalker::next(ColorRun& run) {
+    while (!finished_) {
+        size_t boundary = findNextBoundary(text_, cursor_);
+        if (boundary == kNotFound) {
+            finished_ = true;
+            run = scanColorRun(previous_, text_.substr(previous_), inheritedState_, inheritedColor_);
+            if (run.paintOperator.empty()) return false;
+            setAlpha(run);
+            return true;
+        }
+        bool found = false;
+        if (previous_ != 0 && boundary > previous_) {
+            run = scanColorRun(previous_, text_.substr(previous_, boundary - previous_),
+                               inheritedState_, inheritedColor_);
+            if (!run.paintOperator.empty()) {
+                if (!run.stateName.empty()) inheritedState_ = run.stateName;
+                if (!run.colorLine.empty()) inheritedColor_ = run.colorLine;
+                setAlpha(run);
+                found = true;
+            }
+        }
+        if (boundary > previous_) previous_ = boundary;
+        if (found) return true;
+    }
+    return false;
+}
