@@ -82,16 +82,23 @@ size_t findPattern(std::string_view segment, std::string_view pattern, size_t fr
 
 }  // namespace
 
-ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
-                      std::string_view inheritedColorLine) {
-    ColorRun run;
+void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
+                  std::string_view inheritedStateName, std::string_view inheritedColorLine) {
+    // Every field is set here: clearing the whole run first as one block
+    // cost more than the scan itself on dense pages.
     run.start = offset;
+    run.colorLineOffset = 0;
+    run.bodyStart = 0;
+    run.colorLine = {};
+    run.stateName = {};
+    run.body = {};
     run.inheritedStateName = inheritedStateName;
     run.inheritedColorLine = inheritedColorLine;
+    run.alpha = 0;
 
     PaintChoice paint = lastPaintOperator(segment);
-    if (paint.op.empty()) return run;
     run.paintOperator = paint.op;
+    if (paint.op.empty()) return;
 
     size_t firstFeed = nextLineFeed(segment, 0);
     std::string_view firstLine = segment.substr(0, firstFeed);
@@ -120,5 +127,11 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_vie
     size_t bodyStart = run.bodyStart < segment.size() ? run.bodyStart : segment.size();
     size_t bodyEnd = paint.end >= bodyStart ? paint.end : segment.size();
     run.body = segment.substr(bodyStart, bodyEnd - bodyStart);
+}
+
+ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
+                      std::string_view inheritedColorLine) {
+    ColorRun run;
+    scanColorRun(run, offset, segment, inheritedStateName, inheritedColorLine);
     return run;
 }

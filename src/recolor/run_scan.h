@@ -12,3 +12,7 @@
 // segment paints nothing.
 ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
                       std::string_view inheritedColorLine);
+
+// The same, into an existing run (every field is overwritten).
+void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
+                  std::string_view inheritedStateName, std::string_view inheritedColorLine);

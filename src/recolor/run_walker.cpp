@@ -44,15 +44,15 @@ bool RunWalker::next(ColorRun& run) {
         size_t boundary = findNextBoundary(text_, cursor_);
         if (boundary == kNotFound) {
             finished_ = true;
-            run = scanColorRun(previous_, text_.substr(previous_), inheritedState_, inheritedColor_);
+            scanColorRun(run, previous_, text_.substr(previous_), inheritedState_, inheritedColor_);
             if (run.paintOperator.empty()) return false;
             setAlpha(run);
             return true;
         }
         bool found = false;
         if (previous_ != 0 && boundary > previous_) {
-            run = scanColorRun(previous_, text_.substr(previous_, boundary - previous_),
-                               inheritedState_, inheritedColor_);
+            scanColorRun(run, previous_, text_.substr(previous_, boundary - previous_),
+                         inheritedState_, inheritedColor_);
             if (!run.paintOperator.empty()) {
                 if (!run.stateName.empty()) inheritedState_ = run.stateName;
                 if (!run.colorLine.empty()) inheritedColor_ = run.colorLine;
