@@ -97,7 +97,9 @@ private:
     void clearTexts();
     void reindex();
 
-    std::vector<Record> records_;
+    // A deque grows without moving what it holds: a dense page's million
+    // records are never copied to a larger block.
+    std::deque<Record> records_;
     std::vector<std::string_view> texts_;  // views into blocks_
     // Text storage in large blocks that are never reallocated.
     static constexpr size_t kBlockSize = 1 << 16;
