@@ -1,93 +1,16 @@
 // The output file: the input's objects with their edits, the objects created by
 // the run, one new cross-reference section and a trailer with /Size and /Root.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <random>
 #include <unordered_map>
 
+#include "output/staged_file.h"
 #include "pdf/pdf_document.h"
 
 namespace {
 
 // The largest offset the 10-digit field of a cross-reference entry can hold.
 constexpr int64_t kMaxXrefOffset = 9999999999;
-
-// A file written under a temporary name next to its target and renamed over
-// it only once every byte is out, so a failure never leaves a truncated output
-// or harms the file that was there.
-class StagedFile {
-public:
-    explicit StagedFile(const std::string& target) : target_(target) {}
-    ~StagedFile() {
-        if (file_) std::fclose(file_);
-        if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
-    }
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-
-    bool open() {
-        std::random_device seed;
-        for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(seed()));
-            std::string candidate = target_ + suffix;
-            errno = 0;
-            file_ = std::fopen(candidate.c_str(), "wbx");  // never reuses a file that exists
-            if (file_) temporary_ = candidate;
-            else if (errno != EEXIST) return false;
-        }
-        if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
-        return file_ != nullptr;
-    }
-
-    // Small pieces (colour texts, cross-reference lines) gather in a buffer of
-    // our own; large copied ranges go straight to the file. Either way there
-    // are few calls into the C library for a page of a million edits.
-    void write(std::string_view bytes) {
-        position_ += static_cast<int64_t>(bytes.size());
-        if (bytes.size() >= kDirectWrite) {
-            flushBuffer();
-            put(bytes);
-            return;
-        }
-        buffer_.append(bytes);
-        if (buffer_.size() >= kBufferSize) flushBuffer();
-    }
-
-    int64_t position() const { return position_; }
-
-    bool commit() {
-        flushBuffer();
-        ok_ = ok_ && std::fflush(file_) == 0;
-        bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!ok_ || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
-        committed_ = true;
-        return true;
-    }
-
-private:
-    static constexpr size_t kBufferSize = 1 << 20;
-    static constexpr size_t kDirectWrite = 1 << 18;
-
-    void put(std::string_view bytes) {
-        if (ok_ && !bytes.empty())
-            ok_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-    }
-    void flushBuffer() {
-        put(buffer_);
-        buffer_.clear();
-    }
-
-    std::string buffer_;
-    std::string target_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    int64_t position_ = 0;
-    bool ok_ = true;
-    bool committed_ = false;
-};
 
 // Input objects (keys below the old cross-reference offset) must lie in file
 // order inside the input and hold their edits in order, inside their span.
@@ -160,25 +83,25 @@ bool PdfDocument::writeOutput(const std::string& path) {
         // section, are copied as they stand so every offset stays true.
         uint64_t copyTo = created ? xrefStart : key;
         if (!created || !tailCopied) {
-            out.write(in.substr(cursor, copyTo - cursor));
+            out.writeStable(in.substr(cursor, copyTo - cursor));
             cursor = copyTo;
             tailCopied = created;
         }
         written[&entry] = out.position();
         if (created) {
-            for (const auto& edit : entry.edits) out.write(edit.text);
+            for (const auto& edit : entry.edits) out.writeStable(edit.text);
             continue;
         }
         uint64_t end = key + static_cast<uint64_t>(entry.length);
         for (const auto& edit : entry.edits) {
-            out.write(in.substr(cursor, edit.position - cursor));
-            out.write(edit.text);
+            out.writeStable(in.substr(cursor, edit.position - cursor));
+            out.writeStable(edit.text);
             cursor = edit.position + edit.removed;
         }
-        out.write(in.substr(cursor, end - cursor));
+        out.writeStable(in.substr(cursor, end - cursor));
         cursor = end;
     }
-    if (!tailCopied) out.write(in.substr(cursor, xrefStart - cursor));
+    if (!tailCopied) out.writeStable(in.substr(cursor, xrefStart - cursor));
 
     int64_t xref = out.position();
     int32_t size = objectsByNumber.empty() ? 1 : std::max(objectsByNumber.rbegin()->first, 0) + 1;

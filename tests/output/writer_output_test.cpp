@@ -225,3 +225,43 @@ TEST(OutputWriter, RefusesEditsOutsideTheirObject) {
     EXPECT_NE(document.run.messages.find("Error: "), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
+
+// Megabytes of output with an edit every few lines and stretches long enough
+// to be copied straight from the input: every byte arrives, in order.
+TEST(OutputWriter, LargeOutputsArriveWholeAndInOrder) {
+    std::string content;
+    for (int block = 0; block < 3; ++block) {
+        for (int i = 0; i < 40000; ++i) content += "0 0 1 rg\n10 10 m\nf\n";
+        content += std::string(700000, ' ') + "\n";
+    }
+    std::string pdf = minimalPage(content).build();
+    PdfDocument document;
+    ASSERT_TRUE(load(document, pdf)) << document.run.messages;
+    ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
+
+    const size_t contentStart = pdf.find(content);
+    const size_t xref = static_cast<size_t>(document.inputStartxref);
+    std::string expected;
+    size_t cursor = 0;
+    int32_t sequence = 0;
+    for (size_t at = pdf.find("0 0 1 rg", contentStart); at < contentStart + content.size();
+         at = pdf.find("0 0 1 rg", at + 1)) {
+        if (sequence % 3 == 2) {  // leave some colour lines alone
+            ++sequence;
+            continue;
+        }
+        std::string text = "1 0 0 rg % " + std::to_string(sequence);
+        entry.edits.insert(ObjectEdit{at, 8, text, sequence++});
+        expected += pdf.substr(cursor, at - cursor) + text;
+        cursor = at + 8;
+    }
+    expected += pdf.substr(cursor, xref - cursor);
+
+    TempDir dir;
+    fs::path path = dir / "out.pdf";
+    ASSERT_TRUE(document.writeOutput(path.string())) << document.run.messages;
+    std::string written = readFile(path);
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_TRUE(written.compare(0, expected.size(), expected) == 0);
+    EXPECT_EQ(written.substr(expected.size(), 5), "xref\n");
+}

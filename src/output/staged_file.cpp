@@ -1,0 +1,135 @@
+// Staged output file with its background writing.
+#include "output/staged_file.h"
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+StagedFile::~StagedFile() {
+    stopWriting(!committed_);
+    if (file_) std::fclose(file_);
+    if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+bool StagedFile::open() {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(seed()));
+        std::string candidate = target_ + suffix;
+        errno = 0;
+        file_ = std::fopen(candidate.c_str(), "wbx");  // never reuses a file that exists
+        if (file_) temporary_ = candidate;
+        else if (errno != EEXIST) return false;
+    }
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
+    return file_ != nullptr;
+}
+
+void StagedFile::write(std::string_view bytes) {
+    position_ += static_cast<int64_t>(bytes.size());
+    while (!bytes.empty()) {
+        size_t room = kBufferSize - buffer_.size();
+        if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
+        size_t take = bytes.size() < room ? bytes.size() : room;
+        buffer_.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (buffer_.size() >= kBufferSize) flushBuffer();
+    }
+}
+
+void StagedFile::writeStable(std::string_view bytes) {
+    if (bytes.size() < kDirectWrite) return write(bytes);
+    position_ += static_cast<int64_t>(bytes.size());
+    flushBuffer();
+    hand(Piece{{}, bytes});
+}
+
+void StagedFile::flushBuffer() {
+    if (buffer_.empty()) return;
+    Piece piece;
+    piece.owned.swap(buffer_);
+    hand(std::move(piece));
+}
+
+void StagedFile::hand(Piece piece) {
+    if (!threadTried_) {
+        threadTried_ = true;
+        try {
+            writer_ = std::thread(&StagedFile::writeLoop, this);
+        } catch (const std::system_error&) {
+            // Without a second thread every piece is written here.
+        }
+    }
+    if (!writer_.joinable()) {
+        put(piece.owned.empty() ? piece.view : std::string_view(piece.owned));
+        if (!piece.owned.empty()) {
+            piece.owned.clear();
+            buffer_.swap(piece.owned);
+        }
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    bool owned = !piece.owned.empty();
+    if (owned) {
+        changed_.wait(lock, [&] { return buffersQueued_ < kBuffersAhead; });
+        ++buffersQueued_;
+    }
+    pieces_.push_back(std::move(piece));
+    if (!spare_.empty() && buffer_.capacity() < kBufferSize) {
+        buffer_.swap(spare_.back());
+        spare_.pop_back();
+    }
+    changed_.notify_all();
+}
+
+void StagedFile::writeLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return closing_ || !pieces_.empty(); });
+        if (pieces_.empty()) return;  // closing, and everything is out
+        Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        put(piece.owned.empty() ? piece.view : std::string_view(piece.owned));
+        lock.lock();
+        writing_ = false;
+        if (!piece.owned.empty()) {
+            --buffersQueued_;
+            piece.owned.clear();
+            spare_.push_back(std::move(piece.owned));
+        }
+        changed_.notify_all();
+    }
+}
+
+void StagedFile::put(std::string_view bytes) {
+    if (ok_ && !bytes.empty())
+        ok_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+}
+
+void StagedFile::stopWriting(bool discard) {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        // Pieces of a file that will be removed need not be written.
+        if (discard) pieces_.clear();
+        closing_ = true;
+        changed_.notify_all();
+    }
+    writer_.join();
+}
+
+bool StagedFile::commit() {
+    // A small file is written here whole; no thread is started for it.
+    if (threadTried_) flushBuffer();
+    else put(buffer_);
+    stopWriting(false);
+    ok_ = ok_ && std::fflush(file_) == 0;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!ok_ || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+    committed_ = true;
+    return true;
+}

@@ -1,0 +1,73 @@
+// The output file: written under a temporary name next to its target and
+// renamed over it only once every byte is out, so a failure never leaves a
+// truncated output or harms the file that was there.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class StagedFile {
+public:
+    explicit StagedFile(const std::string& target) : target_(target) {}
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the temporary file; false when it cannot be created.
+    bool open();
+
+    // Appends bytes, copying them.
+    void write(std::string_view bytes);
+    // Appends bytes that stay valid and unchanged until commit() returns
+    // (the input, the edits' texts); large ones are written without a copy.
+    void writeStable(std::string_view bytes);
+
+    int64_t position() const { return position_; }
+
+    // Writes what is left, closes and renames; false when any write failed.
+    bool commit();
+
+private:
+    // A piece for the file: a buffer of our own, or a stable view.
+    struct Piece {
+        std::string owned;
+        std::string_view view;
+    };
+
+    void flushBuffer();
+    void hand(Piece piece);
+    void put(std::string_view bytes);
+    void writeLoop();
+    void stopWriting(bool discard);
+
+    static constexpr size_t kBufferSize = 1 << 20;
+    static constexpr size_t kDirectWrite = 1 << 18;
+    static constexpr size_t kBuffersAhead = 4;
+
+    std::string buffer_;
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    int64_t position_ = 0;
+    bool ok_ = true;  // touched by the writing thread while it runs
+    bool committed_ = false;
+
+    // Large outputs are written by a second thread, so gathering the next
+    // megabyte overlaps the system writing the last one.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Piece> pieces_;
+    std::vector<std::string> spare_;
+    size_t buffersQueued_ = 0;
+    bool writing_ = false;  // a piece is being written
+    bool closing_ = false;
+    bool threadTried_ = false;
+};
