@@ -5,7 +5,6 @@
 #include <iostream>
 #include <map>
 
-#include "app/run_sequence.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
@@ -55,7 +54,7 @@ int runInventory(int argc, char** argv) {
         std::cerr << "tint_colors: cannot open configuration file: " << argv[2] << "\n";
         return 1;
     }
-    if (!readWholeFile(argv[1], document.input)) {
+    if (!document.input.readFile(argv[1])) {
         std::cerr << "tint_colors: cannot read input file: " << argv[1] << "\n";
         return 1;
     }

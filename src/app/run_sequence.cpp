@@ -2,29 +2,8 @@
 #include "app/run_sequence.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "pdf/pdf_document.h"
-
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes.clear();
-    // The size is only a hint: a directory opens as a file here and has none,
-    // and a file may change while it is read.
-    std::error_code error;
-    uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size < bytes.max_size()) {
-        bytes.resize(static_cast<size_t>(size));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    }
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
 
 bool readInput(PdfDocument& document, const std::string& inputPath,
                const std::string& configPath, const std::string* tablePath) {
@@ -38,7 +17,7 @@ bool readInput(PdfDocument& document, const std::string& inputPath,
 
     run.loadConfiguration(configPath, tablePath);
 
-    if (!readWholeFile(inputPath, document.input)) {
+    if (!document.input.readFile(inputPath)) {
         run.logMessage(Error, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }

@@ -10,9 +10,6 @@ constexpr const char* kUsageText =
     "usage: tint_press <input pdf> <config file> <output file> [S-52 color table]\n";
 constexpr double kProgramVersion = 0.1;
 
-// Reads a whole file in binary mode; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& bytes);
-
 // Opens the log, writes the banner, loads the configuration, reads the input
 // whole and indexes it. False when the input cannot be opened or is refused.
 bool readInput(PdfDocument& document, const std::string& inputPath,

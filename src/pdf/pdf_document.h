@@ -11,6 +11,7 @@
 
 #include "app/run_context.h"
 #include "pdf/edit_list.h"
+#include "pdf/input_bytes.h"
 
 class ObjectDictionary;
 struct ColorRun;
@@ -33,7 +34,7 @@ struct ResourceRecord {
 class PdfDocument {
 public:
     int64_t inputSize = 0;
-    std::string input;
+    InputBytes input;
     int64_t inputStartxref = 0;
     int32_t rootObject = 0;
     int32_t pageObject = 0;

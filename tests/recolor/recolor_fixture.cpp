@@ -16,15 +16,15 @@ bool loadContentPage(PdfDocument& document, const std::string& content, const st
 
 std::string editedContentObject(const PdfDocument& document) {
     const ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
-    const std::string& input = document.input;
+    std::string_view input = document.input;
     size_t cursor = static_cast<size_t>(entry.offset);
     std::string out;
     for (const auto& edit : entry.edits) {
         if (edit.position < cursor) return "edits overlap at " + std::to_string(edit.position);
-        out.append(input, cursor, edit.position - cursor);
+        out += input.substr(cursor, edit.position - cursor);
         out += edit.text;
         cursor = edit.position + edit.removed;
     }
-    out.append(input, cursor, static_cast<size_t>(entry.offset + entry.length) - cursor);
+    out += input.substr(cursor, static_cast<size_t>(entry.offset + entry.length) - cursor);
     return out;
 }
