@@ -4,20 +4,32 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
+#include "recolor/run_collector.h"
 
 std::vector<InventoryItem> colorInventory(PdfDocument& document) {
     ObjectDictionary dictionary;
     std::map<uint32_t, size_t> counts;
-    for (const ColorRun& run : document.collectColorRuns(dictionary)) {
-        uint32_t rgb = 0;
-        if (convertColorLine(run.effectiveColorLine(), rgb).empty()) continue;
-        ++counts[(static_cast<uint32_t>(run.alpha) << 24) | rgb];
-    }
+    // A page repeats a few colour lines many times: each distinct line is
+    // read once (-1: not an RGB colour line). Bounded like the rewriting's
+    // caches on pages whose lines hardly repeat.
+    std::unordered_map<std::string_view, int64_t> lineColors;
+    forEachColorRun(document, dictionary, [&](const ColorRun& run) {
+        if (lineColors.size() > (1u << 14)) lineColors.clear();
+        auto [found, added] = lineColors.try_emplace(run.effectiveColorLine(), -1);
+        if (added) {
+            uint32_t rgb = 0;
+            if (!convertColorLine(run.effectiveColorLine(), rgb).empty()) found->second = rgb;
+        }
+        if (found->second < 0) return;
+        ++counts[(static_cast<uint32_t>(run.alpha) << 24) | static_cast<uint32_t>(found->second)];
+    });
     std::vector<InventoryItem> items;
     for (const auto& [key, runs] : counts) items.push_back({key, runs});
     return items;
