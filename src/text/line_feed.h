@@ -68,27 +68,25 @@ inline size_t previousLineFeed(std::string_view text, size_t before) {
 }
 
 // Calls `visit(offset)` for each '\n' at or after `from`, in order, whose
-// preceding byte is one of `before` (at most four bytes), until `visit`
-// returns true; returns that offset, or npos.
+// preceding byte is one of `before`, until `visit` returns true; returns
+// that offset, or npos.
 template <typename Visit>
 size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view before,
                          Visit visit) {
     using namespace line_feed_detail;
     const char* data = text.data();
     const size_t size = text.size();
-    size_t at = from;
+    // A line feed at offset 0 follows nothing, so the search starts at 1 at
+    // the earliest and there is always a byte before the current one.
+    size_t at = from > 0 ? from : 1;
     auto matches = [&](size_t feed) {
-        if (feed == 0) return false;
         for (char c : before)
             if (data[feed - 1] == c) return true;
         return false;
     };
 #if defined(__SSE2__)
     // Sixteen bytes at a time; the bytes before them are loaded one earlier.
-    if (at == 0 && size > 0 && data[0] == '\n') {
-        ++at;  // a line feed at offset 0 follows nothing
-    }
-    if (at > 0) {
+    {
         const __m128i feed = _mm_set1_epi8('\n');
         for (; at + 16 <= size; at += 16) {
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
@@ -110,7 +108,7 @@ size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view be
             uint64_t feeds = bytesEqual(word, '\n');
             if (feeds == 0) continue;
             // Each byte shifted onto the place of the byte after it.
-            uint64_t previous = (word << 8) | (at > 0 ? static_cast<unsigned char>(data[at - 1]) : 0);
+            uint64_t previous = (word << 8) | static_cast<unsigned char>(data[at - 1]);
             uint64_t wanted = 0;
             for (char c : before) wanted |= bytesEqual(previous, static_cast<unsigned char>(c));
             for (uint64_t hits = feeds & wanted; hits != 0; hits &= hits - 1) {
