@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"RestoreSaveChainsAreSkippedWhole", "x\nQ\nq\nQ\nq\nQ\n|f\n"},
         BoundaryCase{"RestoreThenColourLineGivesTheSameOffsetTwice",
                      "|0 0 1 rg\nf\nQ\n||1 0 0 rg\nf\n"},
+        BoundaryCase{"SecondOfTwoRestoresStartsNoSegment", "|0 0 1 rg\nf\nQ\n|Q\nf\n"},
         BoundaryCase{"RestoreDirectlyAfterTheColourLineJoinsIt", "|0 0 1 rg\nQ\n10 10 m\nf\n"},
         BoundaryCase{"ColourLineOnTheFirstLine", "|0 0 1 rg\nf\n"},
         BoundaryCase{"NoBoundaryAtAll", "BT\n/F1 12 Tf\nET\n"},
