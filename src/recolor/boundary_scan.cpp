@@ -1,6 +1,7 @@
 // Segment boundaries of a content stream. Every pattern ends in a line feed,
 // so one walk over the line feeds that follow a 'g', 's' or 'Q' finds them
-// all; each byte of the stream is read once.
+// all; each byte of the stream is read once. The walk also notes line feeds
+// after an 'r', so runs without a "Tr" line need not be searched for one.
 #include "recolor/boundary_scan.h"
 
 #include "pdf/text_scan.h"
@@ -35,7 +36,11 @@ size_t lineStart(std::string_view text, size_t at) {
 size_t findNextBoundary(std::string_view text, BoundaryCursor& cursor) {
     const size_t p = cursor.position;
     LineEnd kind = LineEnd::Other;
-    size_t feed = findLineFeedAfter(text, p, "gsQ", [&](size_t at) {
+    size_t feed = findLineFeedAfter(text, p, "gsQr", [&](size_t at) {
+        if (text[at - 1] == 'r') {
+            cursor.textRenderSeen = true;
+            return false;
+        }
         kind = classify(text, at, p);
         return kind != LineEnd::Other;
     });

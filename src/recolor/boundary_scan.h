@@ -8,6 +8,9 @@
 // Where the next search of a text starts.
 struct BoundaryCursor {
     size_t position = 0;
+    // Set (never cleared here) once a walk passes a line feed that follows an
+    // 'r', that is a line that may be a "Tr" line; the caller clears it.
+    bool textRenderSeen = false;
 
     explicit BoundaryCursor(size_t start = 0) : position(start) {}
 };

@@ -13,6 +13,9 @@
 ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
                       std::string_view inheritedColorLine);
 
-// The same, into an existing run (every field is overwritten).
+// The same, into an existing run (every field is overwritten). Without
+// `mayHaveTextRender` the caller knows that no line feed of the segment
+// follows an 'r', so there is no "Tr" line to look for.
 void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
-                  std::string_view inheritedStateName, std::string_view inheritedColorLine);
+                  std::string_view inheritedStateName, std::string_view inheritedColorLine,
+                  bool mayHaveTextRender = true);

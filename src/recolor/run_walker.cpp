@@ -44,15 +44,19 @@ bool RunWalker::next(ColorRun& run) {
         size_t boundary = findNextBoundary(text_, cursor_);
         if (boundary == kNotFound) {
             finished_ = true;
-            scanColorRun(run, previous_, text_.substr(previous_), inheritedState_, inheritedColor_);
+            scanColorRun(run, previous_, text_.substr(previous_), inheritedState_, inheritedColor_,
+                         cursor_.textRenderSeen || previous_ == 0);
             if (run.paintOperator.empty()) return false;
             setAlpha(run);
             return true;
         }
         bool found = false;
         if (previous_ != 0 && boundary > previous_) {
+            // The walks since the segment began passed each of its line
+            // feeds but those of its first lines, which are colour, state or
+            // restore lines.
             scanColorRun(run, previous_, text_.substr(previous_, boundary - previous_),
-                         inheritedState_, inheritedColor_);
+                         inheritedState_, inheritedColor_, cursor_.textRenderSeen);
             if (!run.paintOperator.empty()) {
                 if (!run.stateName.empty()) inheritedState_ = run.stateName;
                 if (!run.colorLine.empty()) inheritedColor_ = run.colorLine;
@@ -60,7 +64,10 @@ bool RunWalker::next(ColorRun& run) {
                 found = true;
             }
         }
-        if (boundary > previous_) previous_ = boundary;
+        if (boundary > previous_) {
+            previous_ = boundary;
+            cursor_.textRenderSeen = false;
+        }
         if (found) return true;
     }
     return false;
