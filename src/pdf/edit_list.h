@@ -1,7 +1,7 @@
 // The edits of one object, ordered by position and then sequence. A dense
 // page gets an edit for nearly every colour run, and most of their texts are
-// the same few colour operators, so each distinct text is stored once and an
-// edit is a small fixed-size record.
+// the same few colour operators, so an interned text is stored once and an
+// edit is a small fixed-size record naming its text by number.
 #pragma once
 
 #include <array>
