@@ -19,8 +19,10 @@ bool StagedFile::open() {
         std::string candidate = target_ + suffix;
         errno = 0;
         file_ = std::fopen(candidate.c_str(), "wbx");  // never reuses a file that exists
-        if (file_) temporary_ = candidate;
-        else if (errno != EEXIST) return false;
+        if (file_)
+            temporary_ = candidate;
+        else if (errno != EEXIST)
+            return false;
     }
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
     return file_ != nullptr;
@@ -123,8 +125,10 @@ void StagedFile::stopWriting(bool discard) {
 
 bool StagedFile::commit() {
     // A small file is written here whole; no thread is started for it.
-    if (threadTried_) flushBuffer();
-    else put(buffer_);
+    if (threadTried_)
+        flushBuffer();
+    else
+        put(buffer_);
     stopWriting(false);
     ok_ = ok_ && std::fflush(file_) == 0;
     bool closed = std::fclose(file_) == 0;

@@ -14,7 +14,7 @@
 #include <vector>
 
 class StagedFile {
-public:
+  public:
     explicit StagedFile(const std::string& target) : target_(target) {}
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -34,7 +34,7 @@ public:
     // Writes what is left, closes and renames; false when any write failed.
     bool commit();
 
-private:
+  private:
     // A piece for the file: a buffer of our own, or a stable view.
     struct Piece {
         std::string owned;

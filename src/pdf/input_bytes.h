@@ -9,7 +9,7 @@
 #include <string_view>
 
 class InputBytes {
-public:
+  public:
     InputBytes() = default;
     InputBytes(const InputBytes& other) { assign(other.data(), other.size()); }
     InputBytes& operator=(const InputBytes& other) {
@@ -36,7 +36,7 @@ public:
         return std::string_view(*this).substr(position, count);
     }
 
-private:
+  private:
     bool readOpenFile(const std::string& path, std::FILE* file);
     void reserve(size_t capacity);
     void append(const char* data, size_t size);

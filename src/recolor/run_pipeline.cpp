@@ -25,8 +25,8 @@ struct Handover {
     std::condition_variable changed;
     std::deque<Batch> full;
     std::vector<Batch> spare;
-    bool walked = false;    // no more batches will come
-    bool stopped = false;   // the visitor gave up
+    bool walked = false;   // no more batches will come
+    bool stopped = false;  // the visitor gave up
     std::exception_ptr error;
 };
 
@@ -36,9 +36,8 @@ void walk(RunWalker& walker, Handover& handover) {
             Batch batch;
             {
                 std::unique_lock lock(handover.mutex);
-                handover.changed.wait(lock, [&] {
-                    return handover.stopped || handover.full.size() < kBatchesAhead;
-                });
+                handover.changed.wait(
+                    lock, [&] { return handover.stopped || handover.full.size() < kBatchesAhead; });
                 if (handover.stopped) return;
                 if (!handover.spare.empty()) {
                     batch = std::move(handover.spare.back());

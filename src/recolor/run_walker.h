@@ -16,7 +16,7 @@
 struct ResourceRecord;
 
 class RunWalker {
-public:
+  public:
     // `text` is the content object's text, `start` where its stream
     // dictionary begins; the alphas come from `states` as they are now.
     RunWalker(std::string_view text, size_t start,
@@ -25,10 +25,12 @@ public:
     // The next run that paints something; false when there are no more.
     bool next(ColorRun& run);
 
-private:
+  private:
     struct NameHash {
         using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>()(name);
+        }
     };
     void setAlpha(ColorRun& run);
 

@@ -59,7 +59,8 @@ inline size_t previousLineFeed(std::string_view text, size_t before) {
     if constexpr (kWordwise) {
         for (; at >= 8; at -= 8) {
             uint64_t found = bytesEqual(load(data + at - 8), '\n');
-            if (found != 0) return at - 8 + (static_cast<size_t>(63 - std::countl_zero(found)) >> 3);
+            if (found != 0)
+                return at - 8 + (static_cast<size_t>(63 - std::countl_zero(found)) >> 3);
         }
     }
     while (at > 0)
@@ -71,8 +72,7 @@ inline size_t previousLineFeed(std::string_view text, size_t before) {
 // preceding byte is one of `before`, until `visit` returns true; returns
 // that offset, or npos.
 template <typename Visit>
-size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view before,
-                         Visit visit) {
+size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view before, Visit visit) {
     using namespace line_feed_detail;
     const char* data = text.data();
     const size_t size = text.size();
@@ -92,7 +92,8 @@ size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view be
             __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
             __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
             __m128i wanted = _mm_setzero_si128();
-            for (char c : before) wanted = _mm_or_si128(wanted, _mm_cmpeq_epi8(previous, _mm_set1_epi8(c)));
+            for (char c : before)
+                wanted = _mm_or_si128(wanted, _mm_cmpeq_epi8(previous, _mm_set1_epi8(c)));
             auto hits = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, feed), wanted)));
             for (; hits != 0; hits &= hits - 1) {

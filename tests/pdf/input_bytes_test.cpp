@@ -1,10 +1,11 @@
 // Reading the input whole: every byte of files of every size, including
 // those large enough to be read in two halves, and clean failures.
+#include "pdf/input_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pdf/input_bytes.h"
 #include "support/tool_runner.h"
 
 namespace {
@@ -25,8 +26,8 @@ TEST(InputBytes, ReadsFilesOfEverySizeWhole) {
     TempDir dir;
     // Empty, tiny, and on both sides of the size read in two halves (odd, so
     // the halves differ).
-    for (size_t size : {size_t{0}, size_t{1}, size_t{4097}, (size_t{8} << 20) - 1,
-                        (size_t{9} << 20) + 3}) {
+    for (size_t size :
+         {size_t{0}, size_t{1}, size_t{4097}, (size_t{8} << 20) - 1, (size_t{9} << 20) + 3}) {
         std::string bytes = patterned(size);
         fs::path path = dir / ("in-" + std::to_string(size));
         writeFile(path, bytes);

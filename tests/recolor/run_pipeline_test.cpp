@@ -1,5 +1,7 @@
 // Runs found on a second thread reach the visitor exactly as a walk on the
 // calling thread gives them, and a visitor that fails stops the walk.
+#include "recolor/run_pipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "pdf/pdf_document.h"
-#include "recolor/run_pipeline.h"
 #include "recolor/run_walker.h"
 
 namespace {
@@ -43,7 +44,8 @@ std::vector<ColorRun> visitAll(std::string_view text, bool background) {
     auto states = threeStates();
     RunWalker walker(text, 0, states);
     std::vector<ColorRun> runs;
-    visitRuns(walker, [&](const ColorRun& run) { runs.push_back(run); }, background);
+    visitRuns(
+        walker, [&](const ColorRun& run) { runs.push_back(run); }, background);
     return runs;
 }
 

@@ -1,5 +1,7 @@
 // The run walker's shortcut (a segment is searched for a "Tr" line only when
 // the boundary walks passed a line feed after an 'r') never changes a run.
+#include "recolor/run_walker.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +12,6 @@
 #include "pdf/text_scan.h"
 #include "recolor/boundary_scan.h"
 #include "recolor/run_scan.h"
-#include "recolor/run_walker.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::vector<ColorRun> plainRuns(std::string_view text, size_t start) {
             return runs;
         }
         if (previous != 0 && boundary > previous) {
-            ColorRun run = scanColorRun(previous, text.substr(previous, boundary - previous), state, color);
+            ColorRun run =
+                scanColorRun(previous, text.substr(previous, boundary - previous), state, color);
             if (!run.paintOperator.empty()) {
                 if (!run.stateName.empty()) state = run.stateName;
                 if (!run.colorLine.empty()) color = run.colorLine;
@@ -42,9 +44,16 @@ std::vector<ColorRun> plainRuns(std::string_view text, size_t start) {
 }  // namespace
 
 TEST(RunWalker, AgreesWithFullScansOnRandomStreams) {
-    const char* lines[] = {"0 0 1 rg", "1 0 0 RG 0 1 0 rg", "/GS1 gs", "q", "Q", "BT", "ET",
-                           "0 Tr", "3 Tr", "Tr", "xr", "f", "f*", "S", "10 10 m", "/F1 6 Tf",
-                           "rg", "gs", "r", ""};
+    const char* lines[] = {"0 0 1 rg", "1 0 0 RG 0 1 0 rg",
+                           "/GS1 gs",  "q",
+                           "Q",        "BT",
+                           "ET",       "0 Tr",
+                           "3 Tr",     "Tr",
+                           "xr",       "f",
+                           "f*",       "S",
+                           "10 10 m",  "/F1 6 Tf",
+                           "rg",       "gs",
+                           "r",        ""};
     const std::map<std::string, ResourceRecord> states;
     uint32_t state = 31;
     auto next = [&](uint32_t bound) {

@@ -1,11 +1,11 @@
 // The word-at-a-time line-feed searches agree with a byte-by-byte reading on
 // random texts, from every start, near both ends and across word edges.
+#include "text/line_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "text/line_feed.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ std::string randomText(uint32_t& state, size_t size) {
     return text;
 }
 
-size_t plainNext(std::string_view text, size_t from) { return text.find('\n', from); }
+size_t plainNext(std::string_view text, size_t from) {
+    return text.find('\n', from);
+}
 
 size_t plainPrevious(std::string_view text, size_t before) {
     return before == 0 ? npos : text.rfind('\n', before - 1);
@@ -44,7 +46,8 @@ TEST(LineFeed, AgreesWithAPlainReadingOnRandomTexts) {
         std::string_view text(backing.data() + 1, backing.size() - 2);
         for (size_t from = 0; from <= text.size() + 1; ++from) {
             ASSERT_EQ(nextLineFeed(text, from), plainNext(text, from)) << round << " " << from;
-            ASSERT_EQ(previousLineFeed(text, from), plainPrevious(text, std::min(from, text.size())))
+            ASSERT_EQ(previousLineFeed(text, from),
+                      plainPrevious(text, std::min(from, text.size())))
                 << round << " " << from;
             std::vector<size_t> visited;
             size_t stop = findLineFeedAfter(text, from, "gsQ", [&](size_t at) {
