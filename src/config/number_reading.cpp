@@ -26,12 +26,6 @@ bool skipToDigits(std::string_view text, size_t& i) {
     return negative;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 int32_t readInt32(std::string_view text) {
@@ -70,7 +64,7 @@ double readDouble(std::string_view text) {
 }
 
 bool isPdfNumber(std::string_view text) {
-    text = trimmed(text);
+    text = trimWhiteSpace(text);
     size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     size_t digits = 0;

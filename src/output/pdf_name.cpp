@@ -1,8 +1,9 @@
 // PDF names from untrusted text, and the Separation colour-space body.
 #include "output/pdf_name.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "text/format_text.h"
 
 std::string escapePdfName(std::string_view name) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -27,11 +28,6 @@ std::string separationBody(std::string_view name, float cyan, float magenta, flo
     static const char kFormat[] =
         "[/Separation/%s/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[%f %f %f %f]/Domain[0.0 1.0]"
         "/FunctionType 2/N 1/Range[0.0 1.0 0.0 1.0 0.0 1.0 0.0 1.0]>>]\n";
-    std::string escaped = escapePdfName(name);
-    int length = std::snprintf(nullptr, 0, kFormat, escaped.c_str(), double(cyan),
-                               double(magenta), double(yellow), double(black));
-    std::string body(static_cast<size_t>(length), '\0');
-    std::snprintf(body.data(), body.size() + 1, kFormat, escaped.c_str(), double(cyan),
-                  double(magenta), double(yellow), double(black));
-    return body;
+    return formatText(kFormat, escapePdfName(name).c_str(), double(cyan), double(magenta),
+                      double(yellow), double(black));
 }

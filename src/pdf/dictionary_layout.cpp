@@ -14,12 +14,6 @@ bool onlyWhiteSpace(std::string_view text) {
     return true;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A key as it can be shown in a message: up to the first white space.
 std::string shownKey(std::string_view key) {
     size_t end = 0;
@@ -40,11 +34,11 @@ bool closeBeginsLine(std::string_view region, size_t close) {
 // "5 >>" or "5 >> stream": an integer, then the dictionary's own closing bytes.
 bool isOneLineLength(std::string_view value) {
     if (!isDirectInteger(value)) return false;
-    std::string_view rest = trim(value);
+    std::string_view rest = trimWhiteSpace(value);
     rest.remove_prefix(firstToken(rest).size());
-    rest = trim(rest);
+    rest = trimWhiteSpace(rest);
     if (rest.substr(0, 2) != ">>") return false;
-    rest = trim(rest.substr(2));
+    rest = trimWhiteSpace(rest.substr(2));
     return rest.empty() || rest == "stream";
 }
 

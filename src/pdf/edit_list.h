@@ -39,6 +39,7 @@ public:
     // Texts are stored once and named by number; a caller that adds the same
     // text to many edits interns it once and passes the number.
     using TextId = uint32_t;
+    static constexpr TextId kNoText = UINT32_MAX;  // names no text
     TextId intern(std::string_view text);
     std::string_view text(TextId id) const { return texts_.at(id); }
     // Stores a text that is unlikely to recur without looking it up first.
@@ -106,7 +107,6 @@ private:
     std::deque<std::string> blocks_;
     std::unordered_map<std::string_view, uint32_t> index_;
     // Recently interned texts by quick slot, checked before the hash map.
-    static constexpr uint32_t kNoText = UINT32_MAX;
     std::array<uint32_t, 4096> recent_ = filledRecent();
     static std::array<uint32_t, 4096> filledRecent() {
         std::array<uint32_t, 4096> recent;

@@ -21,12 +21,6 @@ std::string label(const std::string& what, int32_t number) {
     return what + " (object " + std::to_string(number) + ")";
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 class PageWalk {
 public:
     PageWalk(PdfDocument& document, std::string& fault) : document_(document), fault_(fault) {}
@@ -109,7 +103,7 @@ private:
         std::string_view array = arrayRegion(kids->second, 0);
         if (array.size() < 2 || array.back() != ']') return fail(name + ": /Kids is not closed");
         std::string_view inner = array.substr(1, array.size() - 2);
-        if (trimmed(inner).empty()) return fail(name + ": /Kids is empty");
+        if (trimWhiteSpace(inner).empty()) return fail(name + ": /Kids is empty");
         std::optional<int32_t> kid = referenceNumber(inner);
         if (!kid) return fail(name + ": the first entry of /Kids is not a reference");
         document_.pageObject = *kid;
@@ -129,7 +123,7 @@ private:
         if (!laidOut(name, region)) return false;
         auto contents = page.find("/Contents");
         if (contents == page.end()) return fail(name + " has no /Contents");
-        if (trimmed(contents->second).substr(0, 1) == "[")
+        if (trimWhiteSpace(contents->second).substr(0, 1) == "[")
             return fail(name + ": /Contents is an array (one content stream expected)");
         if (!reference(page, "/Contents", name, document_.contentsObject)) return false;
 
@@ -194,7 +188,8 @@ private:
                 // values that have no float at all are refused.
                 double parsed = std::strtod(ca.c_str(), nullptr);
                 if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
-                    return fail(name + ": /ca " + std::string(trimmed(ca)) + " is not a number");
+                    return fail(name + ": /ca " + std::string(trimWhiteSpace(ca)) +
+                                " is not a number");
                 opacity = static_cast<float>(parsed);
             }
             document_.graphicsStates.emplace(

@@ -2,33 +2,13 @@
 #include "recolor/color_text.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 #include "pdf/pdf_document.h"
+#include "text/format_text.h"
 #include "text/tokenizer.h"
 
 namespace {
-
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string formatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(args);
-    return text;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -12,12 +12,12 @@ constexpr size_t kMaxEntries = 1 << 14;
 }  // namespace
 
 EditList::TextId ColorTextCache::replacing(Operators& operators) {
-    if (operators.replacing == kNoText) operators.replacing = edits_.intern(operators.text);
+    if (operators.replacing == EditList::kNoText) operators.replacing = edits_.intern(operators.text);
     return operators.replacing;
 }
 
 EditList::TextId ColorTextCache::inserted(Operators& operators) {
-    if (operators.inserted == kNoText) operators.inserted = edits_.intern(operators.text + '\n');
+    if (operators.inserted == EditList::kNoText) operators.inserted = edits_.intern(operators.text + '\n');
     return operators.inserted;
 }
 

@@ -22,15 +22,13 @@ class ColorTextCache {
 public:
     ColorTextCache(PdfDocument& document, EditList& edits) : document_(document), edits_(edits) {}
 
-    static constexpr EditList::TextId kNoText = UINT32_MAX;
-
     // Colour operators, with their numbers in the edits once first used: as
     // they replace a colour line, and with a line feed, as they are inserted
     // into a run that has no colour line of its own.
     struct Operators {
         std::string text;
-        EditList::TextId replacing = kNoText;
-        EditList::TextId inserted = kNoText;
+        EditList::TextId replacing = EditList::kNoText;
+        EditList::TextId inserted = EditList::kNoText;
     };
     EditList::TextId replacing(Operators& operators);
     EditList::TextId inserted(Operators& operators);
@@ -57,7 +55,7 @@ public:
     // the interned "q\n/<name> gs\n" that saves and sets it.
     struct State {
         std::string name;
-        EditList::TextId save = kNoText;
+        EditList::TextId save = EditList::kNoText;
     };
     State& derivedState(std::string_view baseName, const ColorSpec& color);
 

@@ -19,9 +19,6 @@ class StreamEdits {
 public:
     explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
 
-    void add(uint64_t position, uint64_t removed, std::string_view text) {
-        add(position, removed, entry_.edits.intern(text));
-    }
     // For a text that hardly ever recurs, such as a repeated body.
     void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
         add(position, removed, entry_.edits.store(text));
