@@ -92,11 +92,9 @@ void StagedFile::writeLoop() {
         if (pieces_.empty()) return;  // closing, and everything is out
         Piece piece = std::move(pieces_.front());
         pieces_.pop_front();
-        writing_ = true;
         lock.unlock();
         put(piece.owned.empty() ? piece.view : std::string_view(piece.owned));
         lock.lock();
-        writing_ = false;
         if (!piece.owned.empty()) {
             --buffersQueued_;
             piece.owned.clear();

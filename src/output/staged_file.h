@@ -67,7 +67,6 @@ class StagedFile {
     std::deque<Piece> pieces_;
     std::vector<std::string> spare_;
     size_t buffersQueued_ = 0;
-    bool writing_ = false;  // a piece is being written
     bool closing_ = false;
     bool threadTried_ = false;
 };
