@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "pdf/pdf_document.h"
 
 bool readInput(PdfDocument& document, const std::string& inputPath,
@@ -26,17 +27,33 @@ bool readInput(PdfDocument& document, const std::string& inputPath,
 }
 
 int runTool(int argc, char** argv) {
-    if (argc < 4) {
+    RunOptions options;
+    std::string problem = parseCommandLine(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tint_press: %s\n%s", problem.c_str(), kUsageText);
+        return -1;
+    }
+    if (options.help) {
+        std::fputs(kUsageText, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tint_press %0.1f\n", kProgramVersion);
+        return 0;
+    }
+    const std::vector<std::string>& arguments = options.positional;
+    if (arguments.size() < 3) {
         std::fputs(kUsageText, stderr);
         return -1;
     }
-    std::string inputPath = argv[1];
-    std::string configPath = argv[2];
-    std::string outputPath = argv[3];
-    std::string tablePath = argc == 5 ? argv[4] : "";
+    const std::string& inputPath = arguments[0];
+    const std::string& configPath = arguments[1];
+    const std::string& outputPath = arguments[2];
+    // A table only with exactly four arguments; more are ignored.
+    const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
     PdfDocument document;
-    if (!readInput(document, inputPath, configPath, argc == 5 ? &tablePath : nullptr)) {
+    if (!readInput(document, inputPath, configPath, tablePath)) {
         document.run.flushLog();
         return -1;
     }
