@@ -61,42 +61,57 @@ std::string convertColorLine(std::string_view colorLine, uint32_t& rgb) {
         double r = leadingNumber(tokens[group]);
         double g = leadingNumber(tokens[group + 1]);
         double b = leadingNumber(tokens[group + 2]);
-        double k = 1.0 - std::fmax(r, std::fmax(g, b));
-        double c = 0.0, m = 0.0, y = 0.0;
-        if (k < 1.0) {
-            c = (1.0 - r - k) / (1.0 - k);
-            m = (1.0 - g - k) / (1.0 - k);
-            y = (1.0 - b - k) / (1.0 - k);
-        }
-        text += formatText("%0.4lf %0.4lf %0.4lf %0.4lf", c, m, y, k);
+        text += convertedCmykOperands(r, g, b);
         text += tokens[group + 3] == "RG" ? " K" : " k";
-        rgb = (((componentByte(r) << 8) | componentByte(g)) << 8) | componentByte(b);
+        rgb = rgbValue(r, g, b);
     }
     return text;
 }
 
-bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::string& text) {
+uint32_t rgbValue(double red, double green, double blue) {
+    return (((componentByte(red) << 8) | componentByte(green)) << 8) | componentByte(blue);
+}
+
+std::string convertedCmykOperands(double r, double g, double b) {
+    double k = 1.0 - std::fmax(r, std::fmax(g, b));
+    double c = 0.0, m = 0.0, y = 0.0;
+    if (k < 1.0) {
+        c = (1.0 - r - k) / (1.0 - k);
+        m = (1.0 - g - k) / (1.0 - k);
+        y = (1.0 - b - k) / (1.0 - k);
+    }
+    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", c, m, y, k);
+}
+
+std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
     switch (color.kind) {
         case ColorKind::Null:
         case ColorKind::Cmyk:
-            text = formatText("%s K %s k", color.value.c_str(), color.value.c_str());
-            return true;
+            return formatText(stroke ? "%s K" : "%s k", color.value.c_str());
         case ColorKind::Rgb:
-            text = formatText("%s RG %s rg", color.value.c_str(), color.value.c_str());
-            return true;
+            return formatText(stroke ? "%s RG" : "%s rg", color.value.c_str());
         case ColorKind::Spot: {
-            auto spot = document.run.spotColors.find(color.name);
-            if (spot == document.run.spotColors.end()) return true;
-            const SpotColor& ink = spot->second;
-            std::string space =
-                document.separationColorSpace(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
+            std::string name(space);
             double tint = color.tint;
-            text = formatText("/%s CS %f SCN /%s cs %f scn", space.c_str(), tint, space.c_str(), tint);
-            return true;
+            return formatText(stroke ? "/%s CS %f SCN" : "/%s cs %f scn", name.c_str(), tint);
         }
         default:
-            return false;
+            return {};
     }
+}
+
+bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::string& text) {
+    std::string space;
+    if (color.kind == ColorKind::Spot) {
+        auto spot = document.run.spotColors.find(color.name);
+        if (spot == document.run.spotColors.end()) return true;
+        const SpotColor& ink = spot->second;
+        space = document.separationColorSpace(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
+    }
+    std::string stroke = outputColorOperators(color, space, true);
+    if (stroke.empty()) return false;
+    text = stroke + ' ' + outputColorOperators(color, space, false);
+    return true;
 }
 
 std::string conversionComment(uint32_t key, uint32_t rgb) {
