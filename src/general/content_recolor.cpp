@@ -1,0 +1,417 @@
+// The general engine's recolouring of a content stream. Colour operators are
+// changed in place where a painting operation uses them, to what their first
+// use needs; a later use that needs another colour (another opacity in force,
+// say) gets the colour set again just before its path or text. Colours that
+// need a derived state or several output colours are painted as copies of
+// the path, each inside q/Q, so the state after them is the original's.
+#include "general/content_recolor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/run_context.h"
+#include "output/pdf_name.h"
+#include "recolor/color_text.h"
+
+namespace {
+
+uint32_t alphaByte(double opacity) {
+    if (!(opacity > 0)) return 0;
+    if (opacity > 1) return 255;
+    return static_cast<uint32_t>(std::lround(opacity * 255.0));
+}
+
+bool fillsText(int mode) { return mode == 0 || mode == 2 || mode == 4 || mode == 6; }
+bool strokesText(int mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
+
+// The painting operator of a copy that paints only one side of `op`.
+const char* fillOnly(Op op) {
+    switch (op) {
+        case Op::FillEvenOdd: case Op::FillStrokeEvenOdd: return "f*";
+        case Op::CloseFillStroke: return "h f";
+        case Op::CloseFillStrokeEvenOdd: return "h f*";
+        default: return "f";
+    }
+}
+const char* strokeOnly(Op op) {
+    switch (op) {
+        case Op::CloseStroke: case Op::CloseFillStroke: case Op::CloseFillStrokeEvenOdd: return "s";
+        default: return "S";
+    }
+}
+
+}  // namespace
+
+ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content)
+    : run_(run), resources_(resources), content_(content) {}
+
+uint32_t ContentRecolor::intern(const std::string& text) {
+    auto [found, added] = textIds_.try_emplace(text, static_cast<uint32_t>(texts_.size()));
+    if (added) texts_.push_back(text);
+    return found->second;
+}
+
+bool ContentRecolor::operandNumbers(size_t count, double* values) const {
+    if (operands_.size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const ContentToken& token = operands_[i];
+        if (token.kind != TokenKind::Integer && token.kind != TokenKind::Real) return false;
+        std::string_view text = content_.substr(token.start, token.end - token.start);
+        if (!tokenNumber(text, values[i])) return false;
+    }
+    return true;
+}
+
+std::string ContentRecolor::rewrite() {
+    ContentLexer lexer(content_);
+    int depth = 0;  // inside an array or dictionary operand
+    bool fresh = true;
+    for (ContentToken token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
+        if (token.kind == TokenKind::Comment) continue;
+        if (fresh) {
+            operandsStart_ = token.start;
+            fresh = false;
+        }
+        switch (token.kind) {
+            case TokenKind::ArrayOpen:
+            case TokenKind::DictOpen:
+                if (depth++ == 0) operands_.push_back(token);
+                continue;
+            case TokenKind::ArrayClose:
+            case TokenKind::DictClose:
+                if (depth > 0) --depth;
+                continue;
+            case TokenKind::Operator:
+                if (depth > 0) continue;
+                dispatch(operatorCode(lexer.text(token)), token);
+                operands_.clear();
+                fresh = true;
+                continue;
+            default:
+                if (depth == 0) operands_.push_back(token);
+                continue;
+        }
+    }
+    if (edits_.empty()) return std::string(content_);
+
+    std::stable_sort(edits_.begin(), edits_.end(),
+                     [](const Edit& a, const Edit& b) { return a.position < b.position; });
+    std::string out;
+    out.reserve(content_.size() + content_.size() / 8);
+    size_t copied = 0;
+    for (const Edit& edit : edits_) {
+        if (edit.text == kPending || edit.position < copied) continue;
+        const std::string& text = texts_[edit.text];
+        std::string_view removed = content_.substr(edit.position, edit.removed);
+        if (removed == text) continue;
+        out.append(content_, copied, edit.position - copied);
+        out += text;
+        copied = edit.position + edit.removed;
+        changed_ = true;
+    }
+    out.append(content_, copied, std::string_view::npos);
+    return out;
+}
+
+void ContentRecolor::dispatch(Op op, const ContentToken& word) {
+    const bool inPath = pathStart_ != SIZE_MAX;
+    double values[3];
+    switch (op) {
+        case Op::FillRgb:
+        case Op::StrokeRgb: {
+            Slot& slot = op == Op::FillRgb ? state_.fill : state_.stroke;
+            if (operandNumbers(3, values)) {
+                slot.space = {};
+                setRgb(slot, operandsStart_, word.end, values);
+                slot.setterSetsSpace = true;
+            }
+            break;
+        }
+        case Op::FillGray: case Op::StrokeGray: case Op::FillCmyk: case Op::StrokeCmyk: {
+            bool stroke = op == Op::StrokeGray || op == Op::StrokeCmyk;
+            Slot& slot = stroke ? state_.stroke : state_.fill;
+            slot = Slot{};
+            slot.kind = op == Op::FillGray || op == Op::StrokeGray ? SpaceKind::Gray : SpaceKind::Cmyk;
+            break;
+        }
+        case Op::FillSpace:
+        case Op::StrokeSpace:
+            setSpace(op == Op::FillSpace ? state_.fill : state_.stroke, word.end);
+            break;
+        case Op::FillColor:
+        case Op::StrokeColor:
+            setComponents(op == Op::FillColor ? state_.fill : state_.stroke, op == Op::StrokeColor,
+                          word.end);
+            break;
+        case Op::Save:
+            saved_.push_back(state_);
+            break;
+        case Op::Restore:
+            if (!saved_.empty()) {
+                state_ = std::move(saved_.back());
+                saved_.pop_back();
+            }
+            break;
+        case Op::State:
+            if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name) {
+                std::string name = decodeName(content_.substr(
+                    operands_[0].start, operands_[0].end - operands_[0].start));
+                StateFacts facts = resources_.graphicsState(name);
+                if (facts.known) {
+                    state_.stateName = name;
+                    if (facts.fillOpacity >= 0) state_.fillOpacity = facts.fillOpacity;
+                }
+            }
+            break;
+        case Op::TextMode:
+            if (operandNumbers(1, values)) state_.textMode = static_cast<int>(values[0]);
+            break;
+        case Op::PathStart:
+        case Op::PathMore:
+            if (!inPath) {
+                pathStart_ = operandsStart_;
+                pathClean_ = true;
+                clips_.clear();
+            }
+            return;
+        case Op::Clip:
+            clips_.emplace_back(operandsStart_, word.end);
+            return;
+        case Op::Fill: case Op::FillEvenOdd:
+            paintPath(true, false, op, word);
+            break;
+        case Op::Stroke: case Op::CloseStroke:
+            paintPath(false, true, op, word);
+            break;
+        case Op::FillStroke: case Op::FillStrokeEvenOdd: case Op::CloseFillStroke:
+        case Op::CloseFillStrokeEvenOdd:
+            paintPath(true, true, op, word);
+            break;
+        case Op::EndPath:
+            break;
+        case Op::ShowText:
+            paintText(word);
+            break;
+        case Op::Shading: ++counts_.shadings; break;
+        case Op::XObject: ++counts_.xobjects; break;
+        case Op::InlineImageBegin: ++counts_.inlineImages; break;
+        default:
+            break;
+    }
+    if (op == Op::Fill || op == Op::FillEvenOdd || op == Op::Stroke || op == Op::CloseStroke ||
+        op == Op::FillStroke || op == Op::FillStrokeEvenOdd || op == Op::CloseFillStroke ||
+        op == Op::CloseFillStrokeEvenOdd || op == Op::EndPath) {
+        pathStart_ = SIZE_MAX;
+    } else if (inPath) {
+        // Anything else inside a path is out of place; copies of it would be too.
+        pathClean_ = false;
+    }
+}
+
+void ContentRecolor::setRgb(Slot& slot, size_t start, size_t end, const double* rgb) {
+    slot.kind = SpaceKind::Rgb;
+    std::copy(rgb, rgb + 3, slot.rgb);
+    slot.setter = content_.substr(start, end - start);
+    slot.pending = static_cast<int32_t>(edits_.size());
+    edits_.push_back({start, end - start, kPending});
+    slot.outText = kForeign;
+    slot.spaceMatches = false;
+}
+
+
+void ContentRecolor::setSpace(Slot& slot, size_t end) {
+    if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
+    std::string_view operand =
+        content_.substr(operands_[0].start, operands_[0].end - operands_[0].start);
+    SpaceKind kind = resources_.colorSpace(decodeName(operand));
+    slot = Slot{};
+    slot.kind = kind;
+    slot.space = operand;
+    // Selecting an RGB space sets its initial colour, black, which paints as RGB.
+    if (kind == SpaceKind::Rgb) {
+        static const double kBlack[3] = {0, 0, 0};
+        setRgb(slot, operandsStart_, end, kBlack);
+        slot.setterSetsSpace = true;
+    }
+}
+
+void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
+    double values[3];
+    if (slot.kind == SpaceKind::Rgb && operandNumbers(3, values)) {
+        setRgb(slot, operandsStart_, end, values);
+        slot.setterSetsSpace = false;
+        return;
+    }
+    // A colour in any other space: the operator stays, in the space it was written for.
+    if (!slot.spaceMatches || slot.pending >= 0) {
+        std::string space(slot.space.empty() ? "/DeviceRGB" : std::string(slot.space));
+        insert(operandsStart_, intern(space + (stroke ? " CS\n" : " cs\n")));
+    }
+    SpaceKind kind = slot.kind;
+    std::string_view space = slot.space;
+    slot = Slot{};
+    slot.kind = kind;
+    slot.space = space;
+}
+
+ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
+    Need result;
+    if (slot.kind != SpaceKind::Rgb) return result;
+    result.rgb = true;
+    uint32_t rgb = rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+    result.key = (alphaByte(state_.fillOpacity) << 24) | rgb;
+    if (auto argb = run_.argbColorMap.find(result.key); argb != run_.argbColorMap.end())
+        result.colors = &argb->second;
+    else if (auto plain = run_.rgbColorMap.find(rgb); plain != run_.rgbColorMap.end())
+        result.colors = &plain->second;
+    else
+        result.convert = run_.cmykConversion;
+    return result;
+}
+
+// The RGB colour of the slot written so that it does not depend on the colour
+// space in force: "r g b rg", or "/CS1 cs r g b scn".
+uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke) {
+    if (slot.setterSetsSpace) return intern(std::string(slot.setter));
+    scratch_.assign(slot.space);
+    scratch_ += stroke ? " CS " : " cs ";
+    scratch_ += slot.setter;
+    return intern(scratch_);
+}
+
+uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const ColorSpec* color,
+                                  bool stroke) {
+    if (color != nullptr) {
+        std::string space;
+        if (color->kind == ColorKind::Spot) space = escapePdfName(resources_.separation(color->name));
+        std::string text = outputColorOperators(*color, space, stroke);
+        // An ink the configuration lacks, or a kind without operators: the
+        // colour is converted instead, as the line engine does.
+        if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty())) return intern(text);
+        return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
+                      (stroke ? " K" : " k"));
+    }
+    if (need.convert)
+        return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
+                      (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) +
+                      "\n");
+    return selfContained(slot, stroke);
+}
+
+void ContentRecolor::apply(Slot& slot, uint32_t text, size_t insertAt) {
+    uint32_t current = slot.pending >= 0 ? edits_[slot.pending].text : slot.outText;
+    if (current == kPending) {
+        edits_[slot.pending].text = text;
+        return;
+    }
+    if (current == text) return;
+    const std::string& written = texts_[text];
+    insert(insertAt, written.back() == '\n' ? text : intern(written + "\n"));
+    slot.pending = -1;
+    slot.outText = text;
+    slot.spaceMatches = false;
+}
+
+void ContentRecolor::count(const Need& need) {
+    if (!need.rgb) return;
+    if (need.colors != nullptr) ++counts_.mapped;
+    else if (need.convert) ++counts_.converted;
+    else ++counts_.left;
+}
+
+bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
+    for (const Need* side : {&fill, &stroke}) {
+        if (side->colors == nullptr || side->colors->empty()) continue;
+        if (side->colors->size() > 1) return true;
+        if (resources_.derivedState(state_.stateName, side->colors->front()) != state_.stateName)
+            return true;
+    }
+    return false;
+}
+
+void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentToken& word) {
+    Need fill = fills ? need(state_.fill) : Need{};
+    Need stroke = strokes ? need(state_.stroke) : Need{};
+    count(fill);
+    count(stroke);
+    size_t start = pathStart_ == SIZE_MAX ? operandsStart_ : pathStart_;
+    if (needsCopies(fill, stroke)) {
+        if (pathClean_) {
+            paintCopies(fills, strokes, fill, stroke, op, word);
+            return;
+        }
+        ++counts_.firstColorOnly;
+    }
+    for (auto [side, slot, isStroke] :
+         {std::tuple{&fill, &state_.fill, false}, std::tuple{&stroke, &state_.stroke, true}}) {
+        if (!side->rgb) continue;
+        const ColorSpec* first =
+            side->colors != nullptr && !side->colors->empty() ? &side->colors->front() : nullptr;
+        if (side->colors != nullptr && side->colors->empty()) continue;  // no ink: nothing to set
+        apply(*slot, sideText(*slot, *side, first, isStroke), start);
+    }
+}
+
+void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
+                                 Op op, const ContentToken& word) {
+    // The path without its clipping operators, for the copies.
+    std::string path;
+    size_t from = pathStart_;
+    for (const auto& [clipStart, clipEnd] : clips_) {
+        path.append(content_, from, clipStart - from);
+        from = clipEnd;
+    }
+    size_t paintStart = operandsStart_;
+    path.append(content_, from, paintStart - from);
+
+    std::string copies;
+    auto paintSide = [&](const Need& side, Slot& slot, bool isStroke) {
+        const char* paint = isStroke ? strokeOnly(op) : fillOnly(op);
+        if (side.colors == nullptr || side.colors->empty()) {
+            if (side.colors != nullptr) return;  // no ink
+            copies += "q\n";
+            if (side.rgb) copies += texts_[sideText(slot, side, nullptr, isStroke)] + "\n";
+            copies += path;
+            copies += paint;
+            copies += "\nQ\n";
+            return;
+        }
+        for (const ColorSpec& color : *side.colors) {
+            copies += "q\n";
+            std::string state = resources_.derivedState(state_.stateName, color);
+            if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
+            copies += texts_[sideText(slot, side, &color, isStroke)] + "\n";
+            copies += path;
+            copies += paint;
+            copies += "\nQ\n";
+        }
+    };
+    if (fills) paintSide(fill, state_.fill, false);
+    if (strokes) paintSide(stroke, state_.stroke, true);
+    if (!clips_.empty()) {
+        // The original path stays, painted by nothing, for its clip.
+        copies.append(content_, pathStart_, paintStart - pathStart_);
+        copies += "n";
+    }
+    edits_.push_back({pathStart_, word.end - pathStart_, intern(copies)});
+}
+
+void ContentRecolor::paintText(const ContentToken& word) {
+    (void)word;
+    const bool fills = fillsText(state_.textMode);
+    const bool strokes = strokesText(state_.textMode);
+    Need fill = fills ? need(state_.fill) : Need{};
+    Need stroke = strokes ? need(state_.stroke) : Need{};
+    count(fill);
+    count(stroke);
+    // Text cannot be put inside q/Q within its text object: a derived state
+    // or further colours are not painted there.
+    if (needsCopies(fill, stroke)) ++counts_.firstColorOnly;
+    for (auto [side, slot, isStroke] :
+         {std::tuple{&fill, &state_.fill, false}, std::tuple{&stroke, &state_.stroke, true}}) {
+        if (!side->rgb) continue;
+        if (side->colors != nullptr && side->colors->empty()) continue;
+        const ColorSpec* first = side->colors != nullptr ? &side->colors->front() : nullptr;
+        apply(*slot, sideText(*slot, *side, first, isStroke), operandsStart_);
+    }
+}

@@ -1,0 +1,107 @@
+// Recolouring one content stream: the real graphics state is kept through
+// q/Q, and every painting operation takes the colour in force when it paints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "config/color_records.h"
+#include "general/content_lexer.h"
+#include "general/content_ops.h"
+#include "general/resource_set.h"
+
+class RunContext;
+
+
+struct RecolorCounts {
+    size_t mapped = 0;     // painting operations (a side each) given configured colours
+    size_t converted = 0;  // converted to CMYK
+    size_t left = 0;       // RGB left as it was
+    size_t shadings = 0, xobjects = 0, inlineImages = 0;
+    size_t firstColorOnly = 0;  // painted with the first of several colours only
+};
+
+class ContentRecolor {
+public:
+    ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content);
+
+    // The rewritten content; the same bytes when nothing changed.
+    std::string rewrite();
+    bool changed() const { return changed_; }
+    const RecolorCounts& counts() const { return counts_; }
+
+private:
+    static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
+    static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
+
+    // The fill or the stroke colour, as the input sets it and as the output has it.
+    struct Slot {
+        SpaceKind kind = SpaceKind::Gray;
+        double rgb[3] = {0, 0, 0};
+        std::string_view space;  // operand of the last cs/CS ("/CS1"); empty for device operators
+        std::string_view setter; // bytes of the RGB colour operator, operands included
+        int32_t pending = -1;    // edit of that operator, while its text follows its first use
+        uint32_t outText = kForeign;
+        bool spaceMatches = true;  // the output's colour space is the input's
+        bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
+    };
+    struct State {
+        Slot fill, stroke;
+        double fillOpacity = 1.0;
+        std::string stateName;  // last gs, without "/" and decoded
+        int textMode = 0;
+    };
+    struct Edit {
+        size_t position;
+        size_t removed;
+        uint32_t text;
+    };
+    // What one side of a painting operation needs in force.
+    struct Need {
+        bool rgb = false;
+        uint32_t key = 0;
+        const std::vector<ColorSpec>* colors = nullptr;  // configured colours
+        bool convert = false;
+    };
+
+    void dispatch(Op op, const ContentToken& word);
+    void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
+    void setSpace(Slot& slot, size_t end);
+    void setComponents(Slot& slot, bool stroke, size_t end);
+    void paintPath(bool fills, bool strokes, Op op, const ContentToken& word);
+    void paintText(const ContentToken& word);
+
+    Need need(const Slot& slot);
+    uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke);
+    uint32_t selfContained(const Slot& slot, bool stroke);
+    void apply(Slot& slot, uint32_t text, size_t insertAt);
+    bool needsCopies(const Need& fill, const Need& stroke);
+    void paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke, Op op,
+                     const ContentToken& word);
+    void count(const Need& need);
+
+    uint32_t intern(const std::string& text);
+    void insert(size_t position, uint32_t text) { edits_.push_back({position, 0, text}); }
+    bool operandNumbers(size_t count, double* values) const;
+
+    RunContext& run_;
+    ResourceSet& resources_;
+    std::string_view content_;
+    std::vector<ContentToken> operands_;
+    size_t operandsStart_ = 0;
+    State state_;
+    std::vector<State> saved_;
+    // The current path: where it starts, and its clipping operators.
+    size_t pathStart_ = SIZE_MAX;
+    bool pathClean_ = true;
+    std::vector<std::pair<size_t, size_t>> clips_;
+    std::vector<Edit> edits_;
+    std::vector<std::string> texts_;
+    std::unordered_map<std::string, uint32_t> textIds_;
+    std::string scratch_;
+    RecolorCounts counts_;
+    bool changed_ = false;
+};
