@@ -36,7 +36,8 @@ bool PdfDocument::loadDocument() {
     size_t trailerPosition = 0;
     if (!indexCrossReference(*this, trailerPosition, fault) ||
         !checkTrailer(*this, trailerPosition, fault) || !walkFirstPage(*this, fault)) {
-        run.logMessage(Error, "%s", fault.c_str());
+        if (logRefusal) run.logMessage(Error, "%s", fault.c_str());
+        refusal = fault;
         return false;
     }
     return true;

@@ -51,6 +51,10 @@ public:
     // Next number to try for a "CS%d" colour-space name.
     int32_t nextColorSpaceNumber = 0;
 
+    // Why loadDocument refused the input, and whether it logs that as an Error.
+    std::string refusal;
+    bool logRefusal = true;
+
     // The bytes of an object of the table (empty when the number is unknown).
     std::string_view objectText(int32_t number) const;
 

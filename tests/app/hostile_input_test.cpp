@@ -32,15 +32,16 @@ struct Outcome {
 };
 
 // The whole run in this process, in a fresh working directory.
-Outcome runOn(const std::string& input, const std::string& config = kConfig) {
+Outcome runOn(const std::string& input, const std::string& config = kConfig,
+              const char* engine = "--engine=auto") {
     TempDir dir;
     writeFile(dir / "in.pdf", input);
     writeFile(dir / "config.xml", config);
     fs::path previous = fs::current_path();
     fs::current_path(dir.path());
-    const char* argv[] = {"tint_press", "in.pdf", "config.xml", "out.pdf"};
+    const char* argv[] = {"tint_press", engine, "in.pdf", "config.xml", "out.pdf"};
     Outcome outcome;
-    outcome.status = runTool(4, const_cast<char**>(argv));
+    outcome.status = runTool(5, const_cast<char**>(argv));
     fs::current_path(previous);
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         if (entry.path().extension() == ".log") outcome.errors = errorLines(readFile(entry.path()));
@@ -62,19 +63,31 @@ void expectCleanEnd(const Outcome& outcome, const std::string& what) {
     }
     EXPECT_TRUE(outcome.errors.empty());
     ASSERT_TRUE(outcome.outputExists);
-    EXPECT_EQ(outcome.output.substr(outcome.output.size() - 5), "%%EOF");
+    // qpdf ends its files with a line feed after %%EOF, the line engine does not.
+    EXPECT_NE(outcome.output.find("%%EOF", outcome.output.size() - 6), std::string::npos);
 }
 
 }  // namespace
 
-// Cut points every few bytes over the whole file: every cut before the end of
-// the startxref number loses something the run needs and is refused; none may
-// crash or write a broken file.
+// Cut points every few bytes over the whole file: for the line engine every cut
+// before the end of the startxref number loses something the run needs and is
+// refused; the general engine may repair what it can. None may crash or write
+// a broken file.
 TEST(HostileInput, TruncatedAtManyCutPoints) {
     std::string pdf = minimalPage(kContent).build();
+    for (size_t cut = 0; cut < pdf.size(); cut += 7) {
+        Outcome outcome = runOn(pdf.substr(0, cut), kConfig, "--engine=general");
+        expectCleanEnd(outcome, "general engine, cut at " + std::to_string(cut));
+        if (outcome.status == 0 && haveCommand("qpdf")) {
+            TempDir dir;
+            writeFile(dir / "out.pdf", outcome.output);
+            std::string report;
+            EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << "cut at " << cut << report;
+        }
+    }
     size_t needed = pdf.find_first_not_of("0123456789", pdf.rfind("startxref\n") + 10);
     for (size_t cut = 0; cut < pdf.size(); cut += 7) {
-        Outcome outcome = runOn(pdf.substr(0, cut));
+        Outcome outcome = runOn(pdf.substr(0, cut), kConfig, "--engine=line");
         expectCleanEnd(outcome, "cut at " + std::to_string(cut));
         if (cut < needed) {
             EXPECT_NE(outcome.status, 0) << "cut at " << cut << " was accepted";
