@@ -12,6 +12,7 @@
 #include "app/run_context.h"
 #include "output/pdf_name.h"
 #include "recolor/color_text.h"
+#include "text/tokenizer.h"
 
 namespace {
 
@@ -100,11 +101,18 @@ std::string ContentRecolor::rewrite() {
     out.reserve(content_.size() + content_.size() / 8);
     size_t copied = 0;
     for (const Edit& edit : edits_) {
-        if (edit.text == kPending || edit.position < copied) continue;
-        const std::string& text = texts_[edit.text];
+        if (edit.position < copied) continue;
         std::string_view removed = content_.substr(edit.position, edit.removed);
-        if (removed == text) continue;
-        out.append(content_, copied, edit.position - copied);
+        if (edit.text == kPending && edit.spacePrefix == kNoText) continue;
+        std::string_view text = edit.text == kPending ? removed : texts_[edit.text];
+        if (edit.text == kPending) {
+            out.append(content_, copied, edit.position - copied);
+            out += texts_[edit.spacePrefix];
+        } else if (removed == text) {
+            continue;
+        } else {
+            out.append(content_, copied, edit.position - copied);
+        }
         out += text;
         copied = edit.position + edit.removed;
         changed_ = true;
@@ -215,7 +223,6 @@ void ContentRecolor::setRgb(Slot& slot, size_t start, size_t end, const double* 
     slot.pending = static_cast<int32_t>(edits_.size());
     edits_.push_back({start, end - start, kPending});
     slot.outText = kForeign;
-    slot.spaceMatches = false;
 }
 
 
@@ -227,31 +234,37 @@ void ContentRecolor::setSpace(Slot& slot, size_t end) {
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
-    // Selecting an RGB space sets its initial colour, black, which paints as RGB.
+    // Selecting an RGB space sets its initial colour, black, which paints as
+    // RGB. The operator stays: a later use that needs another colour sets it.
     if (kind == SpaceKind::Rgb) {
-        static const double kBlack[3] = {0, 0, 0};
-        setRgb(slot, operandsStart_, end, kBlack);
-        slot.setterSetsSpace = true;
+        slot.setter = content_.substr(operandsStart_, end - operandsStart_);
+        slot.outText = intern(std::string(slot.setter));
     }
 }
 
 void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
+    const bool spaceDiffers = !slot.spaceMatches;
     double values[3];
     if (slot.kind == SpaceKind::Rgb && operandNumbers(3, values)) {
         setRgb(slot, operandsStart_, end, values);
         slot.setterSetsSpace = false;
+        if (spaceDiffers) edits_.back().spacePrefix = spaceText(slot, stroke);
         return;
     }
     // A colour in any other space: the operator stays, in the space it was written for.
-    if (!slot.spaceMatches || slot.pending >= 0) {
-        std::string space(slot.space.empty() ? "/DeviceRGB" : std::string(slot.space));
-        insert(operandsStart_, intern(space + (stroke ? " CS\n" : " cs\n")));
-    }
+    if (spaceDiffers) insert(operandsStart_, spaceText(slot, stroke));
     SpaceKind kind = slot.kind;
     std::string_view space = slot.space;
     slot = Slot{};
     slot.kind = kind;
     slot.space = space;
+}
+
+// "/CS1 cs\n": selects the slot's input colour space again.
+uint32_t ContentRecolor::spaceText(const Slot& slot, bool stroke) {
+    scratch_.assign(slot.space.empty() ? std::string_view("/DeviceRGB") : slot.space);
+    scratch_ += stroke ? " CS\n" : " cs\n";
+    return intern(scratch_);
 }
 
 ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
@@ -269,18 +282,20 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     return result;
 }
 
-// The RGB colour of the slot written so that it does not depend on the colour
-// space in force: "r g b rg", or "/CS1 cs r g b scn".
-uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke) {
-    if (slot.setterSetsSpace) return intern(std::string(slot.setter));
-    scratch_.assign(slot.space);
-    scratch_ += stroke ? " CS " : " cs ";
+// The slot's own RGB colour as the output writes it: the operator's bytes,
+// with its colour space selected first where the output no longer has that
+// space in force, or wherever the text is inserted.
+uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke, bool inserted) {
+    bool prefix = !slot.setterSetsSpace &&
+                  (inserted || (slot.pending >= 0 && edits_[slot.pending].spacePrefix != kNoText));
+    if (!prefix) return intern(std::string(slot.setter));
+    scratch_ = texts_[spaceText(slot, stroke)];
     scratch_ += slot.setter;
     return intern(scratch_);
 }
 
 uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const ColorSpec* color,
-                                  bool stroke) {
+                                  bool stroke, bool inserted) {
     if (color != nullptr) {
         std::string space;
         if (color->kind == ColorKind::Spot) space = escapePdfName(resources_.separation(color->name));
@@ -295,15 +310,21 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
         return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
                       (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) +
                       "\n");
-    return selfContained(slot, stroke);
+    return selfContained(slot, stroke, inserted);
 }
 
-void ContentRecolor::apply(Slot& slot, uint32_t text, size_t insertAt) {
-    uint32_t current = slot.pending >= 0 ? edits_[slot.pending].text : slot.outText;
-    if (current == kPending) {
-        edits_[slot.pending].text = text;
+// Makes the slot's colour in the output what `need` asks for at a painting
+// operation: its pending operator takes the text, or the text is inserted.
+void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
+                           size_t insertAt) {
+    const bool original = color == nullptr && !need.convert;
+    if (slot.pending >= 0 && edits_[slot.pending].text == kPending) {
+        edits_[slot.pending].text = sideText(slot, need, color, stroke, false);
+        if (!original) slot.spaceMatches = false;
         return;
     }
+    uint32_t text = sideText(slot, need, color, stroke, true);
+    uint32_t current = slot.pending >= 0 ? edits_[slot.pending].text : slot.outText;
     if (current == text) return;
     const std::string& written = texts_[text];
     insert(insertAt, written.back() == '\n' ? text : intern(written + "\n"));
@@ -348,7 +369,7 @@ void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentTok
         const ColorSpec* first =
             side->colors != nullptr && !side->colors->empty() ? &side->colors->front() : nullptr;
         if (side->colors != nullptr && side->colors->empty()) continue;  // no ink: nothing to set
-        apply(*slot, sideText(*slot, *side, first, isStroke), start);
+        apply(*slot, *side, first, isStroke, start);
     }
 }
 
@@ -360,6 +381,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
     for (const auto& [clipStart, clipEnd] : clips_) {
         path.append(content_, from, clipStart - from);
         from = clipEnd;
+        while (from < operandsStart_ && isWhiteSpace(content_[from])) ++from;
     }
     size_t paintStart = operandsStart_;
     path.append(content_, from, paintStart - from);
@@ -370,7 +392,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         if (side.colors == nullptr || side.colors->empty()) {
             if (side.colors != nullptr) return;  // no ink
             copies += "q\n";
-            if (side.rgb) copies += texts_[sideText(slot, side, nullptr, isStroke)] + "\n";
+            if (side.rgb) copies += texts_[sideText(slot, side, nullptr, isStroke, true)] + "\n";
             copies += path;
             copies += paint;
             copies += "\nQ\n";
@@ -380,7 +402,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
             copies += "q\n";
             std::string state = resources_.derivedState(state_.stateName, color);
             if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
-            copies += texts_[sideText(slot, side, &color, isStroke)] + "\n";
+            copies += texts_[sideText(slot, side, &color, isStroke, true)] + "\n";
             copies += path;
             copies += paint;
             copies += "\nQ\n";
@@ -412,6 +434,6 @@ void ContentRecolor::paintText(const ContentToken& word) {
         if (!side->rgb) continue;
         if (side->colors != nullptr && side->colors->empty()) continue;
         const ColorSpec* first = side->colors != nullptr ? &side->colors->front() : nullptr;
-        apply(*slot, sideText(*slot, *side, first, isStroke), operandsStart_);
+        apply(*slot, *side, first, isStroke, operandsStart_);
     }
 }

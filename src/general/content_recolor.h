@@ -36,6 +36,7 @@ public:
 private:
     static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
     static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
+    static constexpr uint32_t kNoText = 0xFFFFFFFDu;
 
     // The fill or the stroke colour, as the input sets it and as the output has it.
     struct Slot {
@@ -58,6 +59,9 @@ private:
         size_t position;
         size_t removed;
         uint32_t text;
+        // An sc/scn whose space the output no longer has in force: written
+        // after its cs/CS again unless its text is replaced.
+        uint32_t spacePrefix = kNoText;
     };
     // What one side of a painting operation needs in force.
     struct Need {
@@ -75,9 +79,12 @@ private:
     void paintText(const ContentToken& word);
 
     Need need(const Slot& slot);
-    uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke);
-    uint32_t selfContained(const Slot& slot, bool stroke);
-    void apply(Slot& slot, uint32_t text, size_t insertAt);
+    uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
+                      bool inserted);
+    uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
+    uint32_t spaceText(const Slot& slot, bool stroke);
+    void apply(Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
+               size_t insertAt);
     bool needsCopies(const Need& fill, const Need& stroke);
     void paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke, Op op,
                      const ContentToken& word);

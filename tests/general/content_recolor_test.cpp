@@ -1,0 +1,152 @@
+// The general engine's rewriting of one content stream, case by case: what a
+// painting operation uses is changed, everything else keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "app/run_context.h"
+#include "general/content_recolor.h"
+#include "general/resource_set.h"
+
+namespace {
+
+struct RecolorCase {
+    const char* name;
+    std::string content;
+    std::string expected;  // empty: unchanged
+};
+
+void PrintTo(const RecolorCase& c, std::ostream* os) { *os << c.name; }
+
+ColorSpec spot(const char* name, float tint = 1.0f) {
+    ColorSpec color;
+    color.kind = ColorKind::Spot;
+    color.name = name;
+    color.tint = tint;
+    return color;
+}
+
+ColorSpec cmyk(const char* value, bool overprint = false) {
+    ColorSpec color;
+    color.kind = ColorKind::Cmyk;
+    color.value = value;
+    color.overprint = overprint;
+    return color;
+}
+
+// A page whose resources hold a half-transparent state /A, a state /B
+// without an opacity, and an ICC-based RGB space /ICC.
+class RecolorPage {
+public:
+    RecolorPage() {
+        pdf.emptyPDF();
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, "profile");
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /ExtGState << /A << /ca 0.5 "
+            ">> /B << /LW 2 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint [1 1 1] >>] >> "
+            ">> >>");
+        page.getKey("/Resources").getKey("/ColorSpace").replaceKey(
+            "/ICC", QPDFObjectHandle::parse("[/ICCBased]").shallowCopy());
+        page.getKey("/Resources").getKey("/ColorSpace").getKey("/ICC").appendItem(profile);
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)),
+                                            false);
+        run.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
+        // Red at any opacity: the spot Blue; green only when opaque: CMYK.
+        run.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
+        run.argbColorMap[0xFF00FF00] = {cmyk("0 0 0 1")};
+        // Blue: two colours, the second overprinting.
+        run.rgbColorMap[0x0000FF] = {spot("Blue"), cmyk("0 0 0 0.2", true)};
+    }
+
+    std::string recolor(const std::string& content, bool convert) {
+        run.cmykConversion = convert;
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
+        ResourceSet resources(pdf, page, run);
+        ContentRecolor recolor(run, resources, content);
+        return recolor.rewrite();
+    }
+
+    QPDF pdf;
+    RunContext run;
+};
+
+class RecolorTable : public testing::TestWithParam<RecolorCase> {};
+
+}  // namespace
+
+TEST_P(RecolorTable, MappedColoursAndConversion) {
+    const RecolorCase& c = GetParam();
+    RecolorPage page;
+    std::string out = page.recolor(c.content, true);
+    EXPECT_EQ(out, c.expected.empty() ? c.content : c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecolorTable,
+    testing::Values(
+        RecolorCase{"FillConverted", "0.2 0.4 0.6 rg 0 0 5 5 re f\n",
+                    "0.6667 0.3333 0.0000 0.4000 k % 0xff336699 0.2000,0.4000,0.6000  51,102,153\n"
+                    " 0 0 5 5 re f\n"},
+        RecolorCase{"StrokeSetByRGAlone", "0 0 0.5 RG 0 0 m 5 5 l S",
+                    "1.0000 1.0000 0.0000 0.5000 K % 0xff000080 0.0000,0.0000,0.5020  00,00,128\n"
+                    " 0 0 m 5 5 l S"},
+        RecolorCase{"UnusedColourKeepsItsBytes", "0.2 0.4 0.6 rg 0 g 0 0 5 5 re f", ""},
+        RecolorCase{"ColourAfterRestoreIsTheSavedOne",
+                    "0 0 0 1 k q 1 0 0 rg Q [6 3] 0 d 0 0 m 5 5 l S", ""},
+        RecolorCase{"SpotForAFill", "1 0 0 rg 0 0 5 5 re f", "/CS0 cs 0.700000 scn 0 0 5 5 re f"},
+        RecolorCase{"KeyAlphaIsTheOpacityAtThePaint",
+                    // Green is mapped only when opaque; under /A it is converted.
+                    "0 1 0 rg 0 0 5 5 re f /A gs 0 0 5 5 re f",
+                    "0 0 0 1 k 0 0 5 5 re f /A gs 1.0000 0.0000 1.0000 0.0000 k % 0x8000ff00 "
+                    "0.0000,1.0000,0.0000  00,255,00\n0 0 5 5 re f"},
+        RecolorCase{"IccBasedRgbWithScn", "/ICC cs 1 0 0 scn 0 0 5 5 re f",
+                    "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f"},
+        RecolorCase{"OtherSpaceKeptWithItsSpace",
+                    "/ICC cs 1 0 0 scn 0 0 5 5 re f /Gray cs 0.5 scn 0 0 5 5 re f",
+                    "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f /Gray cs 0.5 scn 0 0 5 5 re f"},
+        RecolorCase{"ScnAfterAReplacedOneGetsItsSpaceBack",
+                    "/Gray cs 0.5 scn 1 0 0 rg 0 0 5 5 re f /Gray cs 0.2 scn q Q 0.3 sc",
+                    "/Gray cs 0.5 scn /CS0 cs 0.700000 scn 0 0 5 5 re f /Gray cs 0.2 scn q Q "
+                    "0.3 sc"},
+        RecolorCase{"BlackOfAnRgbSpaceSetByCsAlone", "/ICC cs 0 0 5 5 re f",
+                    "/ICC cs 0.0000 0.0000 0.0000 1.0000 k % 0xff000000 0.0000,0.0000,0.0000  "
+                    "00,00,00\n0 0 5 5 re f"},
+        RecolorCase{"FillAndStrokeEachTakeTheirOwn", "1 0 0 rg 0 1 0 RG 0 0 5 5 re B",
+                    "/CS0 cs 0.700000 scn 0 0 0 1 K 0 0 5 5 re B"},
+        RecolorCase{"TwoColoursPaintCopies", "0 0 1 rg 0 0 5 5 re f 1 1 m",
+                    "0 0 1 rg q\n/CS0 cs 1.000000 scn\n0 0 5 5 re f\nQ\nq\n/GSdefault_op gs\n"
+                    "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n 1 1 m"},
+        RecolorCase{"CopiesKeepTheClip", "0 0 1 rg 0 0 5 5 re W* f",
+                    "0 0 1 rg q\n/CS0 cs 1.000000 scn\n0 0 5 5 re f\nQ\nq\n/GSdefault_op gs\n"
+                    "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n0 0 5 5 re W* n"},
+        RecolorCase{"CopiesDeriveFromTheStateInForce", "/B gs 0 0 1 RG 0 0 m 5 5 l s",
+                    "/B gs 0 0 1 RG q\n/CS0 CS 1.000000 SCN\n0 0 m 5 5 l s\nQ\nq\n/B_op gs\n"
+                    "0 0 0 0.2 K\n0 0 m 5 5 l s\nQ\n"},
+        RecolorCase{"TextByRenderMode", "BT 1 0 0 rg 0 1 0 RG 1 Tr (a) Tj 2 Tr (b) Tj ET",
+                    // The fill colour is first used by the second text, in mode 2.
+                    "BT /CS0 cs 0.700000 scn 0 0 0 1 K 1 Tr (a) Tj 2 Tr (b) Tj ET"},
+        RecolorCase{"SecondUseUnderAnotherOpacitySetsItsColourAgain",
+                    "0 1 0 rg 0 0 5 5 re f /A gs BT (a) Tj ET",
+                    "0 0 0 1 k 0 0 5 5 re f /A gs BT 1.0000 0.0000 1.0000 0.0000 k % 0x8000ff00 "
+                    "0.0000,1.0000,0.0000  00,255,00\n(a) Tj ET"},
+        RecolorCase{"ScnLeftAfterAReplacedOneInTheSameSpace",
+                    "/ICC cs 1 0 0 scn 0 0 5 5 re f 0.1 0.2 0.3 scn",
+                    "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f /ICC cs\n0.1 0.2 0.3 scn"},
+        RecolorCase{"ArraysAndStringsAreOperands",
+                    "1 0 0 rg [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj",
+                    "/CS0 cs 0.700000 scn [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj"},
+        RecolorCase{"InlineImageDataIsNotContent",
+                    "1 0 0 rg BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 rg f EI 0 0 5 5 re f",
+                    "/CS0 cs 0.700000 scn BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 rg f EI 0 0 5 5 re "
+                    "f"}),
+    [](const testing::TestParamInfo<RecolorCase>& info) { return std::string(info.param.name); });
+
+TEST(Recolor, NothingMappedNothingConvertedChangesNothing) {
+    RecolorPage page;
+    page.run.rgbColorMap.clear();
+    page.run.argbColorMap.clear();
+    std::string content = "1 0 0 rg /A gs 0 0 5 5 re f /ICC cs 1 0 0 scn BT (x) Tj ET";
+    EXPECT_EQ(page.recolor(content, false), content);
+}
