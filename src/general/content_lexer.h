@@ -1,0 +1,57 @@
+// Tokens of a PDF content stream, read in one linear pass over its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TokenKind : uint8_t {
+    Integer,
+    Real,
+    Bool,           // true, false
+    Null,           // null
+    Name,           // text includes the leading '/', escapes not decoded
+    LiteralString,  // text includes the parentheses
+    HexString,      // text includes the angle brackets
+    ArrayOpen,
+    ArrayClose,
+    DictOpen,
+    DictClose,
+    Operator,       // any other regular-character word, such as rg, Tj, BI, ID, EI, '
+    InlineImage,    // the data after an ID operator, up to the white space before EI
+    Comment,        // from '%' to the end of the line, line end excluded
+    Bad,            // bytes that form no token (an unmatched ')' or '>', an unclosed string...)
+    End,
+};
+
+struct ContentToken {
+    TokenKind kind = TokenKind::End;
+    size_t start = 0;  // byte range [start, end) of the content
+    size_t end = 0;
+};
+
+class ContentLexer {
+public:
+    explicit ContentLexer(std::string_view content) : content_(content) {}
+
+    // The next token; End (start == end == content size) once the content is
+    // used up, and on every call after that. After an ID operator token the
+    // next token is the InlineImage data.
+    ContentToken next();
+
+    std::string_view text(const ContentToken& token) const {
+        return content_.substr(token.start, token.end - token.start);
+    }
+
+private:
+    std::string_view content_;
+    size_t position_ = 0;
+    bool afterImageData_ = false;  // set after ID: the next token is image data
+};
+
+// A name token's text without the '/' and with #xx escapes decoded.
+std::string decodeName(std::string_view nameToken);
+
+// The value of an Integer or Real token; false when the text is not a number.
+bool tokenNumber(std::string_view text, double& value);
