@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "general/content_lexer.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
@@ -101,6 +102,35 @@ void WriterOnly(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * document.inputSize);
 }
 BENCHMARK(WriterOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// About `bytes` of content as generators write it: paths, colours in several
+// forms, text with strings and arrays, comments and small inline images.
+std::string mixedContent(size_t bytes) {
+    static const char* kBlocks[] = {
+        "q\n0.2 0.4 0.6 rg\n/GS0 gs\n10.5 10 m\n20 20.25 l\n30 10 l\nh\nf\nQ\n",
+        "0.1 0.1 0.1 RG [6 3] 0 d 0.5 w 10 10 m 20 20 l S\n",
+        "/CS0 cs 0.3 0.5 0.1 scn 1 0 0 1 72 720 cm 0 0 100 50 re B*\n",
+        "BT\n/F1 6 Tf\n10 10 Td\n(Hello \\(world\\)) Tj\n[(A) -120 <41424344> (B)] TJ\nET\n",
+        "% a comment line\n<< /MCID 3 >> BDC EMC\n",
+        "BI /W 4 /H 1 /BPC 8 /CS /G ID \x01\x02\x7f\xff\nEI\n",
+    };
+    std::string content;
+    content.reserve(bytes + 128);
+    for (size_t i = 0; content.size() < bytes; ++i) content += kBlocks[i % std::size(kBlocks)];
+    return content;
+}
+
+void ContentLexing(benchmark::State& state) {
+    std::string content = mixedContent(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state) {
+        ContentLexer lexer(content);
+        size_t tokens = 0;
+        while (lexer.next().kind != TokenKind::End) ++tokens;
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(content.size()));
+}
+BENCHMARK(ContentLexing)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "general/content_lexer.h"
 #include "pdf/pdf_document.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
@@ -18,6 +20,14 @@ std::string writeScratch(const std::string& name, const uint8_t* data, size_t si
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool isContentWhite(char c) {
+    return c == '\0' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
 }
 
 }  // namespace
@@ -76,4 +86,50 @@ void fuzzWholeRun(const uint8_t* data, size_t size) {
     document.recolorContent();
     document.updatePageResources();
     document.writeOutput(fuzzScratchDir() + "/out.pdf");
+}
+
+void fuzzContentLexer(const uint8_t* data, size_t size) {
+    std::string_view content(reinterpret_cast<const char*>(data), size);
+    ContentLexer lexer(content);
+    size_t previousEnd = 0;
+    bool imageEnded = false;
+    for (;;) {
+        ContentToken token = lexer.next();
+        // Tokens stay inside the data, in order, with only white space between.
+        require(token.start >= previousEnd && token.start <= token.end && token.end <= size);
+        for (size_t i = previousEnd; i < token.start; ++i) require(isContentWhite(content[i]));
+        std::string_view text = lexer.text(token);
+        if (imageEnded) require(token.kind == TokenKind::Operator && text == "EI");
+        imageEnded = token.kind == TokenKind::InlineImage;
+        if (token.kind == TokenKind::End) {
+            require(token.start == size);
+            require(lexer.next().kind == TokenKind::End);
+            return;
+        }
+        // Only image data can be empty, so the lexer always advances.
+        require(token.end > token.start || token.kind == TokenKind::InlineImage);
+        require(token.end > previousEnd || token.kind == TokenKind::InlineImage);
+        double value = 0;
+        switch (token.kind) {
+            case TokenKind::Integer:
+            case TokenKind::Real:
+                require(tokenNumber(text, value) || text.size() > 300);
+                break;
+            case TokenKind::Name:
+                require(text[0] == '/' && decodeName(text).size() < text.size());
+                break;
+            case TokenKind::LiteralString:
+                require(text.front() == '(' && text.back() == ')');
+                break;
+            case TokenKind::HexString:
+                require(text.front() == '<' && text.back() == '>');
+                break;
+            case TokenKind::Comment:
+                require(text[0] == '%');
+                break;
+            default:
+                break;
+        }
+        previousEnd = token.end;
+    }
 }

@@ -15,3 +15,5 @@ void fuzzConfiguration(const uint8_t* data, size_t size);
 void fuzzDocumentLoader(const uint8_t* data, size_t size);
 // Load, recolour, update resources and write, with the example's configuration.
 void fuzzWholeRun(const uint8_t* data, size_t size);
+// Lex a content stream to its end; aborts when a token breaks the lexer's promises.
+void fuzzContentLexer(const uint8_t* data, size_t size);

@@ -3,20 +3,21 @@
 # starting from the committed corpus. Reports executions, coverage and
 # findings per target; exits 1 when any target found a crash, leak or timeout.
 #
-# usage: fuzz/run.sh SECONDS [target...]   (targets: xml s52 config document run)
+# usage: fuzz/run.sh SECONDS [target...]   (targets: xml s52 config document run content_lexer)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=${1:?usage: fuzz/run.sh SECONDS [target...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(xml s52 config document run)
+((${#targets[@]})) || targets=(xml s52 config document run content_lexer)
 build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTINT_FUZZ=ON -DTINT_BUILD_TESTS=OFF >/dev/null || exit 2
 cmake --build "$build" -j "$(nproc)" >/dev/null || { cmake --build "$build"; exit 2; }
 
-declare -A dictionary=([xml]=xml.dict [s52]=xml.dict [config]=xml.dict [document]=pdf.dict [run]=pdf.dict)
+declare -A dictionary=([xml]=xml.dict [s52]=xml.dict [config]=xml.dict [document]=pdf.dict [run]=pdf.dict
+  [content_lexer]=content.dict)
 failed=0
 printf '%-9s %12s %8s %9s  %s\n' target executions cov findings artifacts
 for target in "${targets[@]}"; do

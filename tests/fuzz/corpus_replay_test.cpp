@@ -35,3 +35,4 @@ TEST(FuzzCorpus, S52Table) { replay("s52", fuzzS52Table); }
 TEST(FuzzCorpus, Configuration) { replay("config", fuzzConfiguration); }
 TEST(FuzzCorpus, DocumentLoader) { replay("document", fuzzDocumentLoader); }
 TEST(FuzzCorpus, WholeRun) { replay("run", fuzzWholeRun); }
+TEST(FuzzCorpus, ContentLexer) { replay("content_lexer", fuzzContentLexer); }

@@ -1,0 +1,239 @@
+// Content stream lexer: one pass over the bytes, driven by a character-class
+// table; every loop is bounded by the content size.
+#include "general/content_lexer.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+enum CharClass : uint8_t { kRegular, kWhite, kDelimiter };
+
+constexpr std::array<uint8_t, 256> makeClasses() {
+    std::array<uint8_t, 256> classes{};
+    // Vertical tab too, as qpdf reads it: it never belongs to a valid token.
+    for (unsigned char c : {'\0', '\t', '\n', '\v', '\f', '\r', ' '}) classes[c] = kWhite;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = kDelimiter;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = makeClasses();
+
+inline uint8_t classOf(char c) {
+    return kClasses[static_cast<unsigned char>(c)];
+}
+
+inline int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Integer: optional sign and digits. Real: optional sign, digits with one '.',
+// at least one digit. Anything else (1.2.3, --1, 1e5) is no number.
+TokenKind numberKind(std::string_view word, bool& isNumber) {
+    size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    size_t dots = 0;
+    for (; i < word.size(); ++i) {
+        if (isDigit(word[i])) {
+            ++digits;
+        } else if (word[i] == '.' && dots == 0) {
+            ++dots;
+        } else {
+            isNumber = false;
+            return TokenKind::Operator;
+        }
+    }
+    isNumber = digits > 0;
+    return dots ? TokenKind::Real : TokenKind::Integer;
+}
+
+TokenKind wordKind(std::string_view word) {
+    char first = word[0];
+    if (isDigit(first) || first == '+' || first == '-' || first == '.') {
+        bool isNumber = false;
+        TokenKind kind = numberKind(word, isNumber);
+        return isNumber ? kind : TokenKind::Operator;
+    }
+    if (word == "true" || word == "false") return TokenKind::Bool;
+    if (word == "null") return TokenKind::Null;
+    return TokenKind::Operator;
+}
+
+}  // namespace
+
+ContentToken ContentLexer::next() {
+    const char* data = content_.data();
+    const size_t size = content_.size();
+    size_t i = position_;
+
+    if (afterImageData_) {
+        afterImageData_ = false;
+        if (i < size && classOf(data[i]) == kWhite) ++i;
+        if (i >= size) {
+            position_ = size;
+            return {TokenKind::End, size, size};
+        }
+        // The image ends at white space, then EI, then white space, a
+        // delimiter or the end. Each 'E' is looked at once, so the search is
+        // linear however often "EI" appears in the data.
+        const size_t start = i;
+        size_t from = start + 1;
+        while (from + 1 < size) {
+            const void* hit = std::memchr(data + from, 'E', size - from - 1);
+            if (!hit) break;
+            size_t e = static_cast<size_t>(static_cast<const char*>(hit) - data);
+            if (data[e + 1] == 'I' && classOf(data[e - 1]) == kWhite &&
+                (e + 2 == size || classOf(data[e + 2]) != kRegular)) {
+                position_ = e - 1;
+                return {TokenKind::InlineImage, start, e - 1};
+            }
+            from = e + 1;
+        }
+        position_ = size;
+        return {TokenKind::Bad, start, size};
+    }
+
+    while (i < size && classOf(data[i]) == kWhite) ++i;
+    if (i >= size) {
+        position_ = size;
+        return {TokenKind::End, size, size};
+    }
+
+    const size_t start = i;
+    ContentToken token{TokenKind::Bad, start, start + 1};
+    switch (data[i]) {
+        case '%':
+            ++i;
+            while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+            token = {TokenKind::Comment, start, i};
+            break;
+        case '(': {
+            // A backslash takes the next byte with it, so an escaped
+            // parenthesis does not count.
+            int depth = 1;
+            ++i;
+            while (i < size) {
+                char c = data[i];
+                if (c == '\\') {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                if (c == '(') {
+                    ++depth;
+                } else if (c == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (depth == 0) {
+                token = {TokenKind::LiteralString, start, i};
+            } else {
+                token = {TokenKind::Bad, start, size};
+            }
+            break;
+        }
+        case '<':
+            if (i + 1 < size && data[i + 1] == '<') {
+                token = {TokenKind::DictOpen, start, i + 2};
+                break;
+            }
+            ++i;
+            while (i < size && (hexValue(data[i]) >= 0 || classOf(data[i]) == kWhite)) ++i;
+            if (i >= size) {
+                token = {TokenKind::Bad, start, size};
+            } else if (data[i] == '>') {
+                token = {TokenKind::HexString, start, i + 1};
+            } else {
+                // The offending byte ends the bad token, as in qpdf.
+                token = {TokenKind::Bad, start, i + 1};
+            }
+            break;
+        case '>':
+            if (i + 1 < size && data[i + 1] == '>') token = {TokenKind::DictClose, start, i + 2};
+            break;
+        case '[':
+            token.kind = TokenKind::ArrayOpen;
+            break;
+        case ']':
+            token.kind = TokenKind::ArrayClose;
+            break;
+        case '/': {
+            // A name that decodes to a NUL byte cannot be written back as a
+            // name, so it is Bad as a whole.
+            bool nul = false;
+            ++i;
+            while (i < size && classOf(data[i]) == kRegular) {
+                if (data[i] == '#' && i + 2 < size && data[i + 1] == '0' && data[i + 2] == '0')
+                    nul = true;
+                ++i;
+            }
+            token = {nul ? TokenKind::Bad : TokenKind::Name, start, i};
+            break;
+        }
+        case ')':
+        case '{':
+        case '}':
+            break;
+        default: {
+            while (i < size && classOf(data[i]) == kRegular) ++i;
+            std::string_view word(data + start, i - start);
+            token = {wordKind(word), start, i};
+            if (word.size() == 2 && word[0] == 'I' && word[1] == 'D') afterImageData_ = true;
+            break;
+        }
+    }
+    position_ = token.end;
+    return token;
+}
+
+std::string decodeName(std::string_view nameToken) {
+    if (!nameToken.empty() && nameToken[0] == '/') nameToken.remove_prefix(1);
+    std::string name;
+    name.reserve(nameToken.size());
+    for (size_t i = 0; i < nameToken.size(); ++i) {
+        int high = -1;
+        int low = -1;
+        if (nameToken[i] == '#' && i + 2 < nameToken.size()) {
+            high = hexValue(nameToken[i + 1]);
+            low = hexValue(nameToken[i + 2]);
+        }
+        if (high >= 0 && low >= 0) {
+            name += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            // A stray '#' stays as written.
+            name += nameToken[i];
+        }
+    }
+    return name;
+}
+
+bool tokenNumber(std::string_view text, double& value) {
+    if (text.empty()) return false;
+    bool isNumber = false;
+    numberKind(text, isNumber);
+    if (!isNumber) return false;
+    if (text[0] == '+') text.remove_prefix(1);
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::fixed);
+    if (end != last) return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too small for a double is zero; too large is no usable number.
+        for (char c : text) {
+            if (c == '.') break;
+            if (c >= '1' && c <= '9') return false;
+        }
+        value = text[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
+    return error == std::errc();
+}
