@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "general/content_lexer.h"
+#include "general/general_engine.h"
 #include "pdf/pdf_document.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
@@ -70,14 +71,23 @@ void fuzzDocumentLoader(const uint8_t* data, size_t size) {
     document.loadDocument();
 }
 
-void fuzzWholeRun(const uint8_t* data, size_t size) {
-    // The configuration is loaded once; every input runs against a copy of it.
+namespace {
+
+// The example's configuration, loaded once; every input runs against a copy.
+const ColorConfig& exampleConfiguration() {
     static const ColorConfig configured = [] {
         RunContext run;
         std::string table = std::string(TINT_SOURCE_DIR) + "/examples/s52-colors.txt";
         run.loadConfiguration(std::string(TINT_SOURCE_DIR) + "/examples/chart-config.xml", &table);
         return static_cast<ColorConfig>(run);
     }();
+    return configured;
+}
+
+}  // namespace
+
+void fuzzWholeRun(const uint8_t* data, size_t size) {
+    const ColorConfig& configured = exampleConfiguration();
     PdfDocument document;
     static_cast<ColorConfig&>(document.run) = configured;
     document.input.assign(reinterpret_cast<const char*>(data), size);
@@ -132,4 +142,13 @@ void fuzzContentLexer(const uint8_t* data, size_t size) {
         }
         previousEnd = token.end;
     }
+}
+
+void fuzzGeneralRun(const uint8_t* data, size_t size) {
+    RunContext run;
+    static_cast<ColorConfig&>(run) = exampleConfiguration();
+    // Converting too, so every RGB colour of a page is rewritten.
+    run.cmykConversion = true;
+    std::string input = writeScratch("general-in.pdf", data, size);
+    runGeneralEngine(run, input, fuzzScratchDir() + "/general-out.pdf");
 }

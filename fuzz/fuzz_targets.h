@@ -17,3 +17,6 @@ void fuzzDocumentLoader(const uint8_t* data, size_t size);
 void fuzzWholeRun(const uint8_t* data, size_t size);
 // Lex a content stream to its end; aborts when a token breaks the lexer's promises.
 void fuzzContentLexer(const uint8_t* data, size_t size);
+// The general engine's whole run on a file holding the bytes, with the
+// example's configuration and conversion to CMYK.
+void fuzzGeneralRun(const uint8_t* data, size_t size);

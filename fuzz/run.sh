@@ -3,13 +3,13 @@
 # starting from the committed corpus. Reports executions, coverage and
 # findings per target; exits 1 when any target found a crash, leak or timeout.
 #
-# usage: fuzz/run.sh SECONDS [target...]   (targets: xml s52 config document run content_lexer)
+# usage: fuzz/run.sh SECONDS [target...]   (targets: xml s52 config document run content_lexer general)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=${1:?usage: fuzz/run.sh SECONDS [target...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(xml s52 config document run content_lexer)
+((${#targets[@]})) || targets=(xml s52 config document run content_lexer general)
 build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)" >/dev/null || { cmake --build "$build"; exit 2; }
 
 declare -A dictionary=([xml]=xml.dict [s52]=xml.dict [config]=xml.dict [document]=pdf.dict [run]=pdf.dict
-  [content_lexer]=content.dict)
+  [content_lexer]=content.dict [general]=pdf.dict)
 failed=0
 printf '%-9s %12s %8s %9s  %s\n' target executions cov findings artifacts
 for target in "${targets[@]}"; do

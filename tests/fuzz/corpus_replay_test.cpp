@@ -36,3 +36,4 @@ TEST(FuzzCorpus, Configuration) { replay("config", fuzzConfiguration); }
 TEST(FuzzCorpus, DocumentLoader) { replay("document", fuzzDocumentLoader); }
 TEST(FuzzCorpus, WholeRun) { replay("run", fuzzWholeRun); }
 TEST(FuzzCorpus, ContentLexer) { replay("content_lexer", fuzzContentLexer); }
+TEST(FuzzCorpus, GeneralRun) { replay("general", fuzzGeneralRun); }
