@@ -64,6 +64,14 @@ bool ContentRecolor::operandNumbers(size_t count, double* values) const {
 }
 
 std::string ContentRecolor::rewrite() {
+    scan();
+    std::string out;
+    out.reserve(content_.size() + content_.size() / 8);
+    assemble([&](std::string_view piece) { out += piece; });
+    return out;
+}
+
+void ContentRecolor::scan() {
     ContentLexer lexer(content_);
     int depth = 0;  // inside an array or dictionary operand
     bool fresh = true;
@@ -93,32 +101,30 @@ std::string ContentRecolor::rewrite() {
                 continue;
         }
     }
-    if (edits_.empty()) return std::string(content_);
-
     std::stable_sort(edits_.begin(), edits_.end(),
                      [](const Edit& a, const Edit& b) { return a.position < b.position; });
-    std::string out;
-    out.reserve(content_.size() + content_.size() / 8);
     size_t copied = 0;
     for (const Edit& edit : edits_) {
         if (edit.position < copied) continue;
-        std::string_view removed = content_.substr(edit.position, edit.removed);
-        if (edit.text == kPending && edit.spacePrefix == kNoText) continue;
-        std::string_view text = edit.text == kPending ? removed : texts_[edit.text];
-        if (edit.text == kPending) {
-            out.append(content_, copied, edit.position - copied);
-            out += texts_[edit.spacePrefix];
-        } else if (removed == text) {
-            continue;
-        } else {
-            out.append(content_, copied, edit.position - copied);
-        }
-        out += text;
+        std::string_view text = editText(edit);
+        if (text.data() == nullptr) continue;
         copied = edit.position + edit.removed;
         changed_ = true;
     }
-    out.append(content_, copied, std::string_view::npos);
-    return out;
+}
+
+// What an edit writes; a null view when it leaves the bytes as they are.
+std::string_view ContentRecolor::editText(const Edit& edit) {
+    std::string_view removed = content_.substr(edit.position, edit.removed);
+    if (edit.text == kPending) {
+        if (edit.spacePrefix == kNoText) return {};
+        scratch_ = texts_[edit.spacePrefix];
+        scratch_ += removed;
+        return scratch_;
+    }
+    const std::string& text = texts_[edit.text];
+    if (text == removed) return {};
+    return text;
 }
 
 void ContentRecolor::dispatch(Op op, const ContentToken& word) {
@@ -415,7 +421,9 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         copies.append(content_, pathStart_, paintStart - pathStart_);
         copies += "n";
     }
-    edits_.push_back({pathStart_, word.end - pathStart_, intern(copies)});
+    // Copies hardly ever repeat: stored as they are, not interned.
+    texts_.push_back(std::move(copies));
+    edits_.push_back({pathStart_, word.end - pathStart_, static_cast<uint32_t>(texts_.size() - 1)});
 }
 
 void ContentRecolor::paintText(const ContentToken& word) {

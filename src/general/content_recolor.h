@@ -28,9 +28,27 @@ class ContentRecolor {
 public:
     ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content);
 
-    // The rewritten content; the same bytes when nothing changed.
-    std::string rewrite();
+    // Reads the content and decides every change.
+    void scan();
     bool changed() const { return changed_; }
+
+    // Hands the rewritten content, after scan(), to `put` piece by piece.
+    template <typename Sink>
+    void assemble(Sink&& put) {
+        size_t copied = 0;
+        for (const Edit& edit : edits_) {
+            if (edit.position < copied) continue;
+            std::string_view text = editText(edit);
+            if (text.data() == nullptr) continue;
+            put(content_.substr(copied, edit.position - copied));
+            put(text);
+            copied = edit.position + edit.removed;
+        }
+        put(content_.substr(copied));
+    }
+
+    // scan() and assemble() into one text.
+    std::string rewrite();
     const RecolorCounts& counts() const { return counts_; }
 
 private:
@@ -71,6 +89,7 @@ private:
         bool convert = false;
     };
 
+    std::string_view editText(const Edit& edit);
     void dispatch(Op op, const ContentToken& word);
     void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
     void setSpace(Slot& slot, size_t end);

@@ -1,6 +1,10 @@
 // The general engine's run: qpdf reads and writes, our own code recolours.
 #include "general/general_engine.h"
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFExc.hh>
@@ -15,12 +19,31 @@
 
 namespace {
 
-// The page's content streams, decoded and joined as a reader joins them.
-std::string pageContent(QPDFPageObjectHelper& page) {
-    std::string content;
-    Pl_String collect("page content", nullptr, content);
+// The page's content streams, decoded and joined as a reader joins them; a
+// single stream stays in qpdf's buffer, viewed, not copied.
+struct PageContent {
+    std::shared_ptr<Buffer> single;
+    std::string joined;
+    std::string_view view() const {
+        if (single) return {reinterpret_cast<const char*>(single->getBuffer()), single->getSize()};
+        return joined;
+    }
+    void release() {
+        single.reset();
+        std::string().swap(joined);
+        released = true;
+    }
+    bool released = false;
+};
+
+void readPageContent(QPDFPageObjectHelper& page, PageContent& content) {
+    std::vector<QPDFObjectHandle> streams = page.getPageContents();
+    if (streams.size() == 1) {
+        content.single = streams.front().getStreamData(qpdf_dl_generalized);
+        return;
+    }
+    Pl_String collect("page content", nullptr, content.joined);
     page.pipeContents(&collect);
-    return content;
 }
 
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
@@ -29,22 +52,46 @@ bool contentWasCompressed(QPDFPageObjectHelper& page) {
     return false;
 }
 
-void replaceContent(QPDF& pdf, QPDFPageObjectHelper& page, const std::string& content,
-                    bool compress) {
+// The new content is made while qpdf writes it, never held whole as text.
+void replaceContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
+                    PageContent& content, bool compress) {
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-    if (compress) {
-        std::string packed;
-        Pl_String collect("compressed content", nullptr, packed);
-        Pl_Flate flate("flate", &collect, Pl_Flate::a_deflate);
-        flate.write(reinterpret_cast<const unsigned char*>(content.data()), content.size());
-        flate.finish();
-        stream.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"),
-                                 QPDFObjectHandle::newNull());
-    } else {
-        stream.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
+    auto provide = [&recolor, &content, compress](Pipeline* sink) {
+        // The writer holds the new content from here on; the input's copy goes.
+        if (content.released) throw std::logic_error("page content asked for twice");
+        auto write = [](Pipeline& to, std::string_view piece) {
+            // Pipelines take bytes they do not change through a non-const pointer.
+            to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
+        };
+        if (compress) {
+            Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
+            recolor.assemble([&](std::string_view piece) { write(flate, piece); });
+            flate.finish();
+        } else {
+            recolor.assemble([&](std::string_view piece) { write(*sink, piece); });
+            sink->finish();
+        }
+        content.release();
+    };
+    stream.replaceStreamData(std::function<void(Pipeline*)>(provide),
+                             compress ? QPDFObjectHandle::newName("/FlateDecode")
+                                      : QPDFObjectHandle::newNull(),
+                             QPDFObjectHandle::newNull());
     page.getObjectHandle().replaceKey("/Contents", stream);
 }
+
+// qpdf's writer output, straight into the staged output file.
+class StagedPipeline : public Pipeline {
+public:
+    explicit StagedPipeline(StagedFile& file) : Pipeline("output", nullptr), file_(file) {}
+    void write(unsigned char const* data, size_t length) override {
+        file_.write(std::string_view(reinterpret_cast<const char*>(data), length));
+    }
+    void finish() override {}
+
+private:
+    StagedFile& file_;
+};
 
 void logCounts(RunContext& run, const RecolorCounts& counts, size_t inks) {
     run.logMessage(Info, "Page 1: %zu painting operations mapped, %zu converted, %zu left in RGB; %zu inks",
@@ -56,27 +103,14 @@ void logCounts(RunContext& run, const RecolorCounts& counts, size_t inks) {
                        counts.firstColorOnly);
 }
 
-bool writeFile(RunContext& run, const std::string& path, std::string_view bytes) {
-    run.logMessage(Info, "Output: %s", path.c_str());
-    StagedFile file(path);
-    if (!file.open()) {
-        run.logMessage(Error, "Cannot open output file: %s", path.c_str());
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        run.logMessage(Error, "Cannot write output file: %s", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath) {
     QPDF pdf;
     if (!openPdf(pdf, inputPath, run)) return -1;
-    std::shared_ptr<Buffer> written;
+    PageContent content;
+    std::optional<ContentRecolor> recolor;
+    std::optional<StagedFile> output;
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (pages.empty()) {
@@ -84,25 +118,31 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
             return -1;
         }
         QPDFPageObjectHelper page = pages.front();
-        std::string content = pageContent(page);
+        readPageContent(page, content);
         ResourceSet resources(pdf, page, run);
-        ContentRecolor recolor(run, resources, content);
-        std::string rewritten = recolor.rewrite();
-        if (recolor.changed()) {
-            replaceContent(pdf, page, rewritten, contentWasCompressed(page));
+        recolor.emplace(run, resources, content.view());
+        recolor->scan();
+        if (recolor->changed()) {
+            replaceContent(pdf, page, *recolor, content, contentWasCompressed(page));
             resources.install();
         }
-        logCounts(run, recolor.counts(), resources.inksWritten());
+        logCounts(run, recolor->counts(), resources.inksWritten());
 
+        run.logMessage(Info, "Output: %s", outputPath.c_str());
+        output.emplace(outputPath);
+        if (!output->open()) {
+            run.logMessage(Error, "Cannot open output file: %s", outputPath.c_str());
+            return -1;
+        }
+        StagedPipeline sink(*output);
         QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&sink);
         // Streams the run did not change keep their bytes and filters.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         // An encrypted output keeps the input's encryption, whose salts are random.
         if (!pdf.isEncrypted()) writer.setDeterministicID(true);
         writer.write();
-        written = writer.getBufferSharedPointer();
         logRepairs(pdf, run);
     } catch (const std::bad_alloc&) {
         throw;
@@ -111,6 +151,9 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         run.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
         return -1;
     }
-    std::string_view bytes(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
-    return writeFile(run, outputPath, bytes) ? 0 : -1;
+    if (!output->commit()) {
+        run.logMessage(Error, "Cannot write output file: %s", outputPath.c_str());
+        return -1;
+    }
+    return 0;
 }
