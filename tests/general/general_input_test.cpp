@@ -1,0 +1,100 @@
+// Files as qpdf sees them, through the whole run in auto mode: what the
+// general engine processes (repaired, encrypted without a password) and what
+// it refuses, with one Error line, status 255 and no output.
+#include <gtest/gtest.h>
+
+#include "e2e/external_tools.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+const char kConvert[] = "<PdfConfig><ColorMap defaultColorConversion='cmyk'/></PdfConfig>";
+
+struct InputCase {
+    const char* name;
+    // Shell command run in the test folder that makes input.pdf from chart.pdf.
+    std::string make;
+    std::string error;    // empty: processed
+    std::string warning;  // a Warning line holding this text is expected
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class GeneralInput : public testing::TestWithParam<InputCase> {};
+
+}  // namespace
+
+TEST_P(GeneralInput, ProcessedOrRefusedCleanly) {
+    const InputCase& c = GetParam();
+    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TempDir dir;
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
+    writeFile(dir / "convert.xml", kConvert);
+    std::string output;
+    runCommand("cd '" + dir.path().string() + "' && " + c.make, output);
+    ASSERT_TRUE(fs::exists(dir / "input.pdf")) << output;
+
+    ToolResult result = runToolBinary({"input.pdf", "convert.xml", "out.pdf"}, dir.path());
+    std::vector<std::string> errors = errorLines(result.log);
+    if (!c.error.empty()) {
+        EXPECT_EQ(result.status, 255);
+        ASSERT_EQ(errors.size(), 1u) << result.log;
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+        return;
+    }
+    EXPECT_EQ(result.status, 0) << result.log;
+    EXPECT_TRUE(errors.empty()) << result.log;
+    EXPECT_NE(result.log.find("Info: Engine: general"), std::string::npos) << result.log;
+    if (!c.warning.empty())
+        EXPECT_NE(result.log.find("Warning: Repaired: "), std::string::npos) << result.log;
+    std::string report;
+    EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneralInput,
+    testing::Values(
+        InputCase{"ObjectAndCrossReferenceStreams",
+                  "qpdf --object-streams=generate --compress-streams=y chart.pdf input.pdf", "", ""},
+        InputCase{"EncryptedWithoutUserPassword",
+                  "qpdf --encrypt '' owner 256 -- chart.pdf input.pdf", "", ""},
+        InputCase{"NeedsAPassword", "qpdf --encrypt user owner 256 -- chart.pdf input.pdf",
+                  "is encrypted and needs a password", ""},
+        InputCase{"NotAPdf", "printf 'just text\\n' > input.pdf", "Cannot read PDF file", ""},
+        InputCase{"EmptyFile", ": > input.pdf", "Cannot read PDF file", ""},
+        InputCase{"CrossReferenceOffsetsWrong",
+                  "sed 's/^0000000\\([0-9]\\)/0000001\\1/' chart.pdf > input.pdf", "",
+                  "Repaired"},
+        InputCase{"NoPages",
+                  "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n2 0 "
+                  "obj\\n<< /Type /Pages /Kids [] /Count 0 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R "
+                  ">>\\n%%%%EOF\\n' > input.pdf",
+                  "has no pages", "Repaired"}),
+    [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
+    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TempDir dir;
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
+    writeFile(dir / "convert.xml", kConvert);
+    std::string output;
+    runCommand("cd '" + dir.path().string() + "' && qpdf --encrypt '' owner 256 -- chart.pdf in.pdf",
+               output);
+    ToolResult result = runToolBinary({"in.pdf", "convert.xml", "out.pdf"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.log;
+    runCommand("qpdf --show-encryption '" + (dir / "out.pdf").string() + "'", output);
+    EXPECT_NE(output.find("R = 6"), std::string::npos) << output;
+}
+
+TEST(GeneralOutput, SameInputAndConfigurationGiveTheSameBytes) {
+    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TempDir dir;
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart-config.xml", dir / "config.xml");
+    for (const char* out : {"a.pdf", "b.pdf"})
+        ASSERT_EQ(runToolBinary({"--engine=general", "chart.pdf", "config.xml", out}, dir.path())
+                      .status,
+                  0);
+    EXPECT_EQ(readFile(dir / "a.pdf"), readFile(dir / "b.pdf"));
+}
