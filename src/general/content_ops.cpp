@@ -20,7 +20,7 @@ Op operatorCode(std::string_view w) {
                 case 'B': return Op::FillStroke;
                 case 'b': return Op::CloseFillStroke;
                 case 'n': return Op::EndPath;
-                case '\'': case '"': return Op::ShowText;
+                case '\'': case '"': return Op::MoveShowText;
                 default: return Op::Other;
             }
         case 2:
@@ -40,6 +40,8 @@ Op operatorCode(std::string_view w) {
             if (w == "B*") return Op::FillStrokeEvenOdd;
             if (w == "b*") return Op::CloseFillStrokeEvenOdd;
             if (w == "Tj" || w == "TJ") return Op::ShowText;
+            if (w == "Td" || w == "TD" || w == "T*") return Op::TextMove;
+            if (w == "Tm") return Op::TextMatrix;
             if (w == "sh") return Op::Shading;
             if (w == "Do") return Op::XObject;
             if (w == "BI") return Op::InlineImageBegin;

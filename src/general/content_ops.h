@@ -18,7 +18,10 @@ enum class Op : uint8_t {
     // painting
     Fill, FillEvenOdd, Stroke, CloseStroke, FillStroke, FillStrokeEvenOdd, CloseFillStroke,
     CloseFillStrokeEvenOdd, EndPath,
-    ShowText,  // Tj TJ ' "
+    ShowText,   // Tj TJ
+    MoveShowText,  // ' "
+    TextMove,   // Td TD T*
+    TextMatrix, // Tm
     // painted but not recoloured here
     Shading, XObject, InlineImageBegin,
 };

@@ -12,6 +12,7 @@
 #include "app/run_context.h"
 #include "output/pdf_name.h"
 #include "recolor/color_text.h"
+#include "text/format_text.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -203,8 +204,28 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             break;
         case Op::EndPath:
             break;
+        case Op::BeginText:
+            inText_ = true;
+            textMoves_.clear();
+            shownSinceMove_ = false;
+            break;
+        case Op::EndText:
+            inText_ = false;
+            break;
+        case Op::TextMatrix:
+            textMoves_.clear();
+            textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
+            shownSinceMove_ = false;
+            break;
+        case Op::TextMove:
+            textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
+            shownSinceMove_ = false;
+            break;
         case Op::ShowText:
-            paintText(word);
+        case Op::MoveShowText:
+            paintText(op, word);
+            if (op == Op::MoveShowText) textMoves_.push_back("T*");
+            shownSinceMove_ = true;
             break;
         case Op::Shading: ++counts_.shadings; break;
         case Op::XObject: ++counts_.xobjects; break;
@@ -426,17 +447,24 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
     edits_.push_back({pathStart_, word.end - pathStart_, static_cast<uint32_t>(texts_.size() - 1)});
 }
 
-void ContentRecolor::paintText(const ContentToken& word) {
-    (void)word;
+void ContentRecolor::paintText(Op op, const ContentToken& word) {
     const bool fills = fillsText(state_.textMode);
     const bool strokes = strokesText(state_.textMode);
     Need fill = fills ? need(state_.fill) : Need{};
     Need stroke = strokes ? need(state_.stroke) : Need{};
     count(fill);
     count(stroke);
-    // Text cannot be put inside q/Q within its text object: a derived state
-    // or further colours are not painted there.
-    if (needsCopies(fill, stroke)) ++counts_.firstColorOnly;
+    if (needsCopies(fill, stroke)) {
+        // Copies need the text's position again: known while no text was
+        // shown since it was last set, and not for text that clips.
+        bool positionKnown = inText_ && state_.textMode < 4 && textMoves_.size() <= kMaxTextMoves &&
+                             (op == Op::MoveShowText || !shownSinceMove_);
+        if (positionKnown) {
+            paintTextCopies(fills, strokes, fill, stroke, word);
+            return;
+        }
+        ++counts_.firstColorOnly;
+    }
     for (auto [side, slot, isStroke] :
          {std::tuple{&fill, &state_.fill, false}, std::tuple{&stroke, &state_.stroke, true}}) {
         if (!side->rgb) continue;
@@ -444,4 +472,47 @@ void ContentRecolor::paintText(const ContentToken& word) {
         const ColorSpec* first = side->colors != nullptr ? &side->colors->front() : nullptr;
         apply(*slot, *side, first, isStroke, operandsStart_);
     }
+}
+
+// The text object is ended before the text; each colour paints it in a text
+// object of its own inside q/Q, at the same position; then the original
+// object goes on, the text shown invisibly so the position moves past it.
+void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
+                                     const Need& stroke, const ContentToken& word) {
+    std::string position = "BT\n";
+    for (std::string_view move : textMoves_) {
+        position += move;
+        position += '\n';
+    }
+    std::string_view show = content_.substr(operandsStart_, word.end - operandsStart_);
+    std::string copies = "ET\n";
+    auto paintSide = [&](const Need& side, Slot& slot, bool isStroke) {
+        const char* mode = isStroke ? "1 Tr\n" : "0 Tr\n";
+        auto paintOne = [&](const ColorSpec* color) {
+            copies += "q\n";
+            if (color != nullptr) {
+                std::string state = resources_.derivedState(state_.stateName, *color);
+                if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
+            }
+            if (side.rgb) copies += texts_[sideText(slot, side, color, isStroke, true)] + "\n";
+            copies += mode;
+            copies += position;
+            copies += show;
+            copies += "\nET\nQ\n";
+        };
+        if (side.colors == nullptr) {
+            paintOne(nullptr);
+            return;
+        }
+        for (const ColorSpec& color : *side.colors) paintOne(&color);
+    };
+    if (fills) paintSide(fill, state_.fill, false);
+    if (strokes) paintSide(stroke, state_.stroke, true);
+    copies += position;
+    copies += "3 Tr\n";
+    copies += show;
+    copies += formatText("\n%d Tr", state_.textMode);
+    texts_.push_back(std::move(copies));
+    edits_.push_back(
+        {operandsStart_, word.end - operandsStart_, static_cast<uint32_t>(texts_.size() - 1)});
 }

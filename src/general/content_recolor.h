@@ -95,7 +95,9 @@ private:
     void setSpace(Slot& slot, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
     void paintPath(bool fills, bool strokes, Op op, const ContentToken& word);
-    void paintText(const ContentToken& word);
+    void paintText(Op op, const ContentToken& word);
+    void paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
+                         const ContentToken& word);
 
     Need need(const Slot& slot);
     uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
@@ -124,6 +126,12 @@ private:
     size_t pathStart_ = SIZE_MAX;
     bool pathClean_ = true;
     std::vector<std::pair<size_t, size_t>> clips_;
+    // The current text object: the operators that placed its line since BT
+    // or its last Tm, and whether text was shown since the last of them.
+    static constexpr size_t kMaxTextMoves = 64;
+    bool inText_ = false;
+    std::vector<std::string_view> textMoves_;
+    bool shownSinceMove_ = false;
     std::vector<Edit> edits_;
     std::vector<std::string> texts_;
     std::unordered_map<std::string, uint32_t> textIds_;

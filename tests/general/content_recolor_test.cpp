@@ -134,6 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
         RecolorCase{"ScnLeftAfterAReplacedOneInTheSameSpace",
                     "/ICC cs 1 0 0 scn 0 0 5 5 re f 0.1 0.2 0.3 scn",
                     "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f /ICC cs\n0.1 0.2 0.3 scn"},
+        RecolorCase{"TextWithTwoColoursPaintsCopiesAtItsPlace",
+                    "BT 10 10 Td 0 0 1 rg (a) Tj 0 -5 Td (b) ' ET",
+                    "BT 10 10 Td 0 0 1 rg ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n10 10 Td\n(a) Tj\n"
+                    "ET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\n"
+                    "BT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr 0 -5 Td ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\n"
+                    "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\n"
+                    "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nBT\n10 10 Td\n0 -5 Td\n3 Tr\n(b) '\n0 Tr "
+                    "ET"},
+        RecolorCase{"TextAfterTextHasNoKnownPlaceForCopies",
+                    "BT 10 10 Td 0 0 1 rg (a) Tj (b) Tj ET",
+                    // The pending rg is used in place by (b), with its first colour only.
+                    "BT 10 10 Td /CS0 cs 1.000000 scn ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n"
+                    "10 10 Td\n(a) Tj\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n"
+                    "(a) Tj\nET\nQ\nBT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr (b) Tj ET"},
         RecolorCase{"ArraysAndStringsAreOperands",
                     "1 0 0 rg [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj",
                     "/CS0 cs 0.700000 scn [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj"},
