@@ -1,29 +1,42 @@
 // The fixed sequence of one run and its exit status.
 #include "app/run_sequence.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/command_line.h"
 #include "pdf/pdf_document.h"
 
-bool readInput(PdfDocument& document, const std::string& inputPath,
-               const std::string& configPath, const std::string* tablePath) {
-    RunContext& run = document.run;
+void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
+              const std::string* tablePath, size_t ignoredArguments) {
     run.openLog();
     run.logMessage(Info, "Version: %0.1f", kProgramVersion);
     run.logMessage(Info, "Input: %s", inputPath.c_str());
     run.logMessage(Info, "Config: %s", configPath.c_str());
     run.logMessage(Info, "S-52 color table: %s", tablePath ? tablePath->c_str() : "none");
+    if (ignoredArguments > 0)
+        run.logMessage(Warning,
+                       "%zu arguments after the output file: no S-52 color table is used, as "
+                       "the table is read only when it is the last of exactly four arguments",
+                       ignoredArguments);
     run.flushLog();
-
     run.loadConfiguration(configPath, tablePath);
+}
 
+bool readInputFile(PdfDocument& document, const std::string& inputPath) {
+    errno = 0;
     if (!document.input.readFile(inputPath)) {
-        run.logMessage(Error, "Cannot open input file: %s", inputPath.c_str());
+        document.run.logFileError(errno, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
     document.inputSize = static_cast<int64_t>(document.input.size());
     return document.loadDocument();
+}
+
+bool readInput(PdfDocument& document, const std::string& inputPath,
+               const std::string& configPath, const std::string* tablePath) {
+    startRun(document.run, inputPath, configPath, tablePath, 0);
+    return readInputFile(document, inputPath);
 }
 
 int runTool(int argc, char** argv) {
@@ -34,7 +47,7 @@ int runTool(int argc, char** argv) {
         return -1;
     }
     if (options.help) {
-        std::fputs(kUsageText, stdout);
+        std::fputs(helpText(Program::Press), stdout);
         return 0;
     }
     if (options.version) {
@@ -53,7 +66,20 @@ int runTool(int argc, char** argv) {
     const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
     PdfDocument document;
-    if (!readInput(document, inputPath, configPath, tablePath)) {
+    Logger& log = document.run.log;
+    log.echo = true;
+    log.quiet = options.quiet;
+    log.requestedPath = options.logPath;
+    size_t ignored = arguments.size() > 4 ? arguments.size() - 3 : 0;
+    startRun(document.run, inputPath, configPath, tablePath, ignored);
+    if (options.strict && log.problems > 0) {
+        document.run.logMessage(Error,
+                                "--strict: stopping on %d configuration problem%s; no output written",
+                                log.problems, log.problems == 1 ? "" : "s");
+        document.run.flushLog();
+        return kExitConfigProblems;
+    }
+    if (!readInputFile(document, inputPath)) {
         document.run.flushLog();
         return -1;
     }

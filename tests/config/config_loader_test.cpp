@@ -261,7 +261,8 @@ TEST(ConfigLoader, MissingFileLoadsNothingButTheTable) {
     EXPECT_EQ(run.s52Table.size(), 8u);
     EXPECT_TRUE(run.argbColorMap.empty() && run.rgbColorMap.empty() && run.spotColors.empty());
     EXPECT_EQ(run.errorColor.kind, ColorKind::Null);
-    EXPECT_EQ(readFile(dir / "run.log"), "");
+    EXPECT_EQ(readFile(dir / "run.log"),
+              "Error: Cannot open configuration file: " + (dir / "absent.xml").string() + "\n\n");
 }
 
 TEST(ConfigLoader, UnreadableTableIsReportedAndTokensIgnored) {
@@ -281,7 +282,9 @@ TEST(ConfigLoader, DirectoriesReadAsEmptyFiles) {
     Loaded loaded = loadIn(dir, directory, &directory);
     EXPECT_TRUE(loaded.result);
     EXPECT_EQ(loaded.config, Lines{});
-    EXPECT_EQ(loaded.log, "");
+    EXPECT_EQ(loaded.log,
+              batch("Error: No PdfConfig element found in " + directory +
+                    ": not a colour configuration\n"));
 }
 
 TEST(ConfigLoader, TruncatedFileKeepsWhatItHolds) {

@@ -178,7 +178,7 @@ TEST_P(RefusedInput, EndsWithOneErrorAndNoOutput) {
     const RefusedCase& c = GetParam();
     TempDir dir;
     writeFile(dir / "input.pdf", c.input);
-    ToolResult result = runToolBinary({"input.pdf", "missing.xml", "out.pdf"}, dir.path());
+    ToolResult result = runToolBinary({"input.pdf", kNoMapping, "out.pdf"}, dir.path());
     EXPECT_EQ(result.status, 255);
     std::vector<std::string> errors = errorLines(result.log);
     ASSERT_EQ(errors.size(), 1u) << result.log;
