@@ -62,8 +62,9 @@ std::string inventoryLine(const PdfDocument& document, const InventoryItem& item
 int runInventory(int argc, char** argv) {
     RunOptions options;
     std::string problem = parseCommandLine(argc, argv, options, Program::Colors);
-    const char* usage = "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
-                        "       tint_colors --check [options] <config file> [S-52 color table]\n";
+    const char* usage =
+        "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
+        "       tint_colors --check [options] <config file> [S-52 color table]\n";
     if (!problem.empty()) {
         std::cerr << "tint_colors: " << problem << "\n" << usage;
         return kExitFailure;

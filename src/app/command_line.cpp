@@ -12,7 +12,7 @@ struct OptionRule {
     std::string_view name;    // with its dashes
     bool takesValue;          // written as --name=value
     Setter set;
-    unsigned programs;        // kPress, kColors or both
+    unsigned programs;  // kPress, kColors or both
 };
 
 std::string setEngine(std::string_view value, RunOptions& options) {
@@ -32,6 +32,12 @@ std::string setThreads(std::string_view value, RunOptions& options) {
     return "";
 }
 
+template <bool RunOptions::*flag>
+std::string setFlag(std::string_view, RunOptions& options) {
+    options.*flag = true;
+    return "";
+}
+
 std::string setLog(std::string_view value, RunOptions& options) {
     if (value.empty()) return "--log needs a file name: --log=PATH";
     options.logPath = std::string(value);
@@ -46,14 +52,12 @@ const OptionRule kOptions[] = {
     {"--engine", true, setEngine, kPress},
     {"--threads", true, setThreads, kPress},
     {"--log", true, setLog, kPress},
-    {"--quiet", false, [](std::string_view, RunOptions& o) { o.quiet = true; return std::string(); }, kBoth},
-    {"--strict", false,
-     [](std::string_view, RunOptions& o) { o.strict = true; return std::string(); }, kPress},
-    {"--check", false, [](std::string_view, RunOptions& o) { o.check = true; return std::string(); }, kColors},
-    {"--help", false, [](std::string_view, RunOptions& o) { o.help = true; return std::string(); }, kBoth},
-    {"-h", false, [](std::string_view, RunOptions& o) { o.help = true; return std::string(); }, kBoth},
-    {"--version", false,
-     [](std::string_view, RunOptions& o) { o.version = true; return std::string(); }, kBoth},
+    {"--quiet", false, setFlag<&RunOptions::quiet>, kBoth},
+    {"--strict", false, setFlag<&RunOptions::strict>, kPress},
+    {"--check", false, setFlag<&RunOptions::check>, kColors},
+    {"--help", false, setFlag<&RunOptions::help>, kBoth},
+    {"-h", false, setFlag<&RunOptions::help>, kBoth},
+    {"--version", false, setFlag<&RunOptions::version>, kBoth},
 };
 
 }  // namespace
@@ -98,7 +102,8 @@ const char* helpText(Program program) {
                "  -h, --help   print this text and exit\n"
                "  --version    print the version and exit\n"
                "  --           end of options\n";
-    return "usage: tint_press [options] <input pdf> <config file> <output file> [S-52 color table]\n"
+    return "usage: tint_press [options] <input pdf> <config file> <output file> [S-52 color "
+           "table]\n"
            "Recolours the first page of a PDF from an XML colour configuration.\n"
            "The output file may be - (standard output), a FIFO or a device.\n"
            "  --engine=auto|line|general  auto (the default): the line engine for files in\n"

@@ -19,10 +19,18 @@ std::string describe(const ColorSpec& spec) {
             text = "spot " + spec.name + tint;
             break;
         }
-        case ColorKind::Cmyk: text = "cmyk " + spec.value; break;
-        case ColorKind::Rgb: text = "rgb " + spec.value; break;
-        case ColorKind::Null: text = "no ink"; break;
-        default: text = "unresolved"; break;
+        case ColorKind::Cmyk:
+            text = "cmyk " + spec.value;
+            break;
+        case ColorKind::Rgb:
+            text = "rgb " + spec.value;
+            break;
+        case ColorKind::Null:
+            text = "no ink";
+            break;
+        default:
+            text = "unresolved";
+            break;
     }
     if (spec.overprint) text += " overprint";
     if (spec.opacity >= 0.0f) {

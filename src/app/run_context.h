@@ -30,7 +30,7 @@ public:
     bool resolveColors(std::vector<ColorSpec>& list);
     bool loadConfiguration(const std::string& configPath, const std::string* tablePath);
 
-private:
+  private:
     void record(int32_t level, const char* text, int osError);
     void reportLogFailure(const char* what, int osError);
 };

@@ -33,8 +33,8 @@ bool readInputFile(PdfDocument& document, const std::string& inputPath) {
     return document.loadDocument();
 }
 
-bool readInput(PdfDocument& document, const std::string& inputPath,
-               const std::string& configPath, const std::string* tablePath) {
+bool readInput(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
+               const std::string* tablePath) {
     startRun(document.run, inputPath, configPath, tablePath, 0);
     return readInputFile(document, inputPath);
 }
@@ -73,9 +73,9 @@ int runTool(int argc, char** argv) {
     size_t ignored = arguments.size() > 4 ? arguments.size() - 3 : 0;
     startRun(document.run, inputPath, configPath, tablePath, ignored);
     if (options.strict && log.problems > 0) {
-        document.run.logMessage(Error,
-                                "--strict: stopping on %d configuration problem%s; no output written",
-                                log.problems, log.problems == 1 ? "" : "s");
+        document.run.logMessage(
+            Error, "--strict: stopping on %d configuration problem%s; no output written",
+            log.problems, log.problems == 1 ? "" : "s");
         document.run.flushLog();
         return kExitConfigProblems;
     }

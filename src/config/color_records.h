@@ -39,10 +39,10 @@ struct ColorMapEntry {
 // What one ColorMapEntry came to, for a report of the configuration.
 struct EntryReport {
     int32_t line = 0;
-    std::string source;    // its argbColor and s52ColorSpec as written
-    bool hasKey = false;   // false: left out, nothing names its input colour
+    std::string source;   // its argbColor and s52ColorSpec as written
+    bool hasKey = false;  // false: left out, nothing names its input colour
     uint32_t key = 0;
-    bool stored = false;   // false with a key: an earlier entry has the same key
+    bool stored = false;  // false with a key: an earlier entry has the same key
     bool errorColor = false;
     std::vector<ColorSpec> colors;
     std::string messages;  // the log lines written while it was read

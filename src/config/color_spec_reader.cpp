@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/run_context.h"
-#include "config/config_checks.h"
 #include "config/color_syntax.h"
+#include "config/config_checks.h"
 #include "config/number_reading.h"
 #include "xml/xml_path.h"
 

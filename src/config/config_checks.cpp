@@ -44,7 +44,7 @@ std::string caseHint(std::string_view name, const std::vector<std::string_view>&
 }
 
 class ShapeCheck {
-public:
+  public:
     explicit ShapeCheck(RunContext& run) : run_(run) {}
 
     void walk(const XmlNode& node) {
@@ -77,18 +77,19 @@ public:
             }
             for (const XmlNode& attribute : child->attributes) {
                 bool read = false;
-                for (std::string_view name : rule->attributes) read = read || name == attribute.name;
+                for (std::string_view name : rule->attributes)
+                    read = read || name == attribute.name;
                 if (!read)
-                    run_.logMessage(
-                        Warning, "Configuration line %d: attribute '%s' of <%s> is not read%s",
-                        child->line, attribute.name.c_str(), child->name.c_str(),
-                        caseHint(attribute.name, rule->attributes).c_str());
+                    run_.logMessage(Warning,
+                                    "Configuration line %d: attribute '%s' of <%s> is not read%s",
+                                    child->line, attribute.name.c_str(), child->name.c_str(),
+                                    caseHint(attribute.name, rule->attributes).c_str());
             }
             walk(*child);
         }
     }
 
-private:
+  private:
     RunContext& run_;
 };
 
@@ -153,7 +154,7 @@ void checkFlag(RunContext& run, const XmlNode& element, std::string_view attribu
                std::string_view text) {
     if (equalsIgnoreCase(text, "true") || equalsIgnoreCase(text, "false")) return;
     std::string shown(text);
-    run.logMessage(Warning, "Configuration line %d: %.*s '%s' is neither true nor false: read as false",
-                   element.line, static_cast<int>(attribute.size()), attribute.data(),
-                   shown.c_str());
+    run.logMessage(
+        Warning, "Configuration line %d: %.*s '%s' is neither true nor false: read as false",
+        element.line, static_cast<int>(attribute.size()), attribute.data(), shown.c_str());
 }

@@ -38,19 +38,19 @@ std::optional<uint32_t> transparencyAlpha(const std::string& field) {
 
 class ConfigurationLoader {
 public:
-    ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
-        : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
+  ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
+      : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
-    void load() {
-        run_.spotColors = readSpotColors();
-        run_.customColors = readCustomColors();
-        const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
-        std::optional<std::string_view> conversion;
-        if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
-        run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
-        run_.errorColor = readErrorColor(colorMap);
-        if (!colorMap) return;
-        for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
+  void load() {
+      run_.spotColors = readSpotColors();
+      run_.customColors = readCustomColors();
+      const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
+      std::optional<std::string_view> conversion;
+      if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
+      run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+      run_.errorColor = readErrorColor(colorMap);
+      if (!colorMap) return;
+      for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
     }
 
 private:
@@ -131,7 +131,8 @@ ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
     if (equalsIgnoreCase(function->name, "cmyk")) {
         checkCmykComponents(run_, *colorMap, function->arguments);
         if (!parseCmykArguments(function->arguments)) {
-            run_.logMessage(Warning, "Configuration line %d: errorColor is not four numbers; red is used",
+            run_.logMessage(Warning,
+                            "Configuration line %d: errorColor is not four numbers; red is used",
                             colorMap->line);
             return spec;
         }
@@ -194,7 +195,8 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
     if (!run_.entryReports) return;
     report.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
     if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec"))
-        report.source += (report.source.empty() ? "" : " ") + ("s52ColorSpec=" + std::string(*spec));
+        report.source +=
+            (report.source.empty() ? "" : " ") + ("s52ColorSpec=" + std::string(*spec));
     report.hasKey = hasSource;
     report.key = key;
     report.colors = std::move(colors);

@@ -129,9 +129,9 @@ void RunContext::flushLog() {
         if (!file) {
             reportLogFailure("cannot write log file", errno);
         } else {
-            bool written = std::fwrite(messages.data(), 1, messages.size(), file) ==
-                               messages.size() &&
-                           std::fputc('\n', file) != EOF;
+            bool written =
+                std::fwrite(messages.data(), 1, messages.size(), file) == messages.size() &&
+                std::fputc('\n', file) != EOF;
             written = std::fflush(file) == 0 && written;
             int failure = errno;
             if (std::fclose(file) != 0 && written) {

@@ -19,10 +19,10 @@ struct Tag {
 
 class XmlParser {
 public:
-    XmlParser(std::string_view text, std::vector<XmlProblem>& problems)
-        : text_(text), end_(text.size()), problems_(problems) {}
+  XmlParser(std::string_view text, std::vector<XmlProblem>& problems)
+      : text_(text), end_(text.size()), problems_(problems) {}
 
-    std::unique_ptr<XmlNode> parseElement(std::string name, int32_t depth, int32_t line = 0);
+  std::unique_ptr<XmlNode> parseElement(std::string name, int32_t depth, int32_t line = 0);
 
 private:
     std::optional<Tag> nextTag();

@@ -22,7 +22,8 @@ int runBatch(const TempDir& dir, const std::string& arguments) {
 }  // namespace
 
 TEST(Batch, RecoloursAFolderAndListsEveryJob) {
-    if (std::system("command -v parallel >/dev/null") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    if (std::system("command -v parallel >/dev/null") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
     TempDir dir;
     fs::create_directory(dir / "in");
     std::string page = minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build();
@@ -38,15 +39,24 @@ TEST(Batch, RecoloursAFolderAndListsEveryJob) {
     std::string in = fs::canonical(dir / "in").string();
     EXPECT_EQ(readFile(dir / "out/results.csv"),
               "file,status,errors\n"
-              "\"" + in + "/a.pdf\",0,\"\"\n"
-              "\"" + in + "/b c.pdf\",0,\"\"\n"
-              "\"" + in + "/broken.pdf\",255,\"The input has no startxref keyword\"\n"
-              "\"" + in + "/d.pdf\",0,\"\"\n");
+              "\"" +
+                  in +
+                  "/a.pdf\",0,\"\"\n"
+                  "\"" +
+                  in +
+                  "/b c.pdf\",0,\"\"\n"
+                  "\"" +
+                  in +
+                  "/broken.pdf\",255,\"The input has no startxref keyword\"\n"
+                  "\"" +
+                  in + "/d.pdf\",0,\"\"\n");
     for (const char* name : {"a", "b c", "d"}) {
         EXPECT_NE(readFile(dir / "out" / (std::string(name) + ".pdf")).find("/Separation/Blue"),
-                  std::string::npos) << name;
+                  std::string::npos)
+            << name;
         EXPECT_NE(readFile(dir / "out/logs" / (std::string(name) + ".log")).find("Info: Output:"),
-                  std::string::npos) << name;
+                  std::string::npos)
+            << name;
     }
     EXPECT_FALSE(fs::exists(dir / "out/broken.pdf"));
     EXPECT_TRUE(fs::exists(dir / "out/logs/broken.log"));

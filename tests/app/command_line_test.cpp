@@ -36,9 +36,10 @@ TEST_P(CommandLineTest, StatusBannerAndLog) {
               "Info: Version: 0.1\n"
               "Info: Input: missing.pdf\n"
               "Info: Config: missing.xml\n"
-              "Info: S-52 color table: " + c.tableInBanner + "\n" + c.bannerWarning + "\n" +
-              c.configErrors + "Error: Cannot open configuration file: missing.xml\n\n" +
-              "Error: Cannot open input file: missing.pdf\n\n");
+              "Info: S-52 color table: " +
+                  c.tableInBanner + "\n" + c.bannerWarning + "\n" + c.configErrors +
+                  "Error: Cannot open configuration file: missing.xml\n\n" +
+                  "Error: Cannot open input file: missing.pdf\n\n");
     // Standard error gets the same problems, with the system's reason.
     std::string expected;
     for (const std::string& line : {c.bannerWarning, c.configErrors}) {
@@ -48,9 +49,10 @@ TEST_P(CommandLineTest, StatusBannerAndLog) {
             shown.insert(shown.size() - 1, ": No such file or directory");
         expected += shown;
     }
-    expected += "tint_press: Error: Cannot open configuration file: missing.xml: No such file or "
-                "directory\n"
-                "tint_press: Error: Cannot open input file: missing.pdf: No such file or directory\n";
+    expected +=
+        "tint_press: Error: Cannot open configuration file: missing.xml: No such file or "
+        "directory\n"
+        "tint_press: Error: Cannot open input file: missing.pdf: No such file or directory\n";
     EXPECT_EQ(result.errorText, expected);
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
@@ -68,8 +70,7 @@ TEST(CommandLine, DirectoryAsInputIsReportedNotACrash) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
     testing::Values(
-        ArgumentCase{"None", {}, ""},
-        ArgumentCase{"One", {"missing.pdf"}, ""},
+        ArgumentCase{"None", {}, ""}, ArgumentCase{"One", {"missing.pdf"}, ""},
         ArgumentCase{"Two", {"missing.pdf", "missing.xml"}, ""},
         ArgumentCase{"Three", {"missing.pdf", "missing.xml", "out.pdf"}, "none"},
         ArgumentCase{"FourNamesTheTable",

@@ -31,16 +31,17 @@ CheckResult check(const TempDir& dir, const std::string& arguments) {
 
 TEST(ConfigCheck, EveryEntryAndWhyItFallsBack) {
     TempDir dir;
-    writeFile(dir / "config.xml",
-              "<PdfConfig>\n"
-              "<SpotColors><SpotColor name='Blue' color='cmyk(1,0.5,0,0)'/></SpotColors>\n"
-              "<ColorMap defaultColorConversion='cmyk' errorColor='cmyk(0,1,0,0)'>\n"
-              "<ColorMapEntry argbColor='#FF336699'><Color type='spot' name='Blue' tint='0.5'/>"
-              "</ColorMapEntry>\n"
-              "<ColorMapEntry argbColor='#FF000000'><Color type='spot' name='Blu'/></ColorMapEntry>\n"
-              "<ColorMapEntry argbColor='#FF336699'><Color type='null'/></ColorMapEntry>\n"
-              "<ColorMapEntry s52ColorSpec='CHBLK'><Color type='null'/></ColorMapEntry>\n"
-              "</ColorMap></PdfConfig>\n");
+    writeFile(
+        dir / "config.xml",
+        "<PdfConfig>\n"
+        "<SpotColors><SpotColor name='Blue' color='cmyk(1,0.5,0,0)'/></SpotColors>\n"
+        "<ColorMap defaultColorConversion='cmyk' errorColor='cmyk(0,1,0,0)'>\n"
+        "<ColorMapEntry argbColor='#FF336699'><Color type='spot' name='Blue' tint='0.5'/>"
+        "</ColorMapEntry>\n"
+        "<ColorMapEntry argbColor='#FF000000'><Color type='spot' name='Blu'/></ColorMapEntry>\n"
+        "<ColorMapEntry argbColor='#FF336699'><Color type='null'/></ColorMapEntry>\n"
+        "<ColorMapEntry s52ColorSpec='CHBLK'><Color type='null'/></ColorMapEntry>\n"
+        "</ColorMap></PdfConfig>\n");
     CheckResult result = check(dir, "config.xml");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out,
@@ -65,17 +66,19 @@ TEST(ConfigCheck, EveryEntryAndWhyItFallsBack) {
 
 TEST(ConfigCheck, CleanConfigurationPassesAndMissingFilesFail) {
     TempDir dir;
-    writeFile(dir / "config.xml",
-              "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF336699'/></ColorMap></PdfConfig>\n");
+    writeFile(
+        dir / "config.xml",
+        "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF336699'/></ColorMap></PdfConfig>\n");
     CheckResult clean = check(dir, "config.xml");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.err, "");
 
     CheckResult noTable = check(dir, "config.xml absent-table.txt");
     EXPECT_EQ(noTable.status, 2);
-    EXPECT_NE(noTable.err.find("tint_colors: Error: Cannot open S-52 color table: absent-table.txt: "
-                               "No such file or directory\n"),
-              std::string::npos);
+    EXPECT_NE(
+        noTable.err.find("tint_colors: Error: Cannot open S-52 color table: absent-table.txt: "
+                         "No such file or directory\n"),
+        std::string::npos);
 
     CheckResult noConfig = check(dir, "absent.xml");
     EXPECT_EQ(noConfig.status, 2);

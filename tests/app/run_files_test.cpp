@@ -107,16 +107,16 @@ TEST(RunLogs, AnUncreatableLogIsSaidAndTheRunGoesOn) {
     writeFile(dir / "in.pdf", page());
     writeFile(dir / "config.xml", kConfig);
     std::string err;
-    EXPECT_EQ(shell(dir, kPress + " --log=no/such/dir.log in.pdf config.xml out.pdf", nullptr, &err),
-              0);
+    EXPECT_EQ(
+        shell(dir, kPress + " --log=no/such/dir.log in.pdf config.xml out.pdf", nullptr, &err), 0);
     EXPECT_EQ(err,
               "tint_press: cannot create log file no/such/dir.log: No such file or directory; "
               "the run goes on without it\n");
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     // A refused input is still named somewhere.
-    EXPECT_EQ(shell(dir, kPress + " --log=no/such/dir.log absent.pdf config.xml out2.pdf", nullptr,
-                    &err),
-              255);
+    EXPECT_EQ(
+        shell(dir, kPress + " --log=no/such/dir.log absent.pdf config.xml out2.pdf", nullptr, &err),
+        255);
     EXPECT_NE(err.find("tint_press: Error: Cannot open input file: absent.pdf: No such file or "
                        "directory\n"),
               std::string::npos)
@@ -157,9 +157,10 @@ TEST(OutputPaths, DashWritesStandardOutput) {
     writeFile(dir / "in.pdf", page());
     writeFile(dir / "config.xml", kConfig);
     std::string out;
-    ASSERT_EQ(shell(dir, kPress + " in.pdf config.xml - && " + kPress + " in.pdf config.xml plain.pdf",
-                    &out),
-              0);
+    ASSERT_EQ(
+        shell(dir, kPress + " in.pdf config.xml - && " + kPress + " in.pdf config.xml plain.pdf",
+              &out),
+        0);
     EXPECT_FALSE(fs::exists(dir / "-"));
     EXPECT_EQ(out, readFile(dir / "plain.pdf"));
 }
@@ -180,8 +181,8 @@ TEST(CommandLineConventions, HelpAndVersionForBothPrograms) {
         EXPECT_EQ(help.rfind(press ? "usage: tint_press " : "usage: tint_colors ", 0), 0u) << help;
         std::vector<std::string> options = {"-h, --help", "--version", "--quiet", "--"};
         if (press)
-            options.insert(options.end(), {"--engine=auto|line|general", "--threads=N",
-                                           "--log=PATH", "--strict"});
+            options.insert(options.end(),
+                           {"--engine=auto|line|general", "--threads=N", "--log=PATH", "--strict"});
         else
             options.push_back("--check");
         for (const std::string& option : options)

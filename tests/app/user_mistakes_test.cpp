@@ -24,7 +24,8 @@ std::string configWith(const std::string& entry, const std::string& spots = "") 
 }
 
 const std::string kGoodEntry =
-    "    <ColorMapEntry argbColor=\"#FF336699\"><Color type=\"spot\" name=\"Blue\"/></ColorMapEntry>\n";
+    "    <ColorMapEntry argbColor=\"#FF336699\"><Color type=\"spot\" "
+    "name=\"Blue\"/></ColorMapEntry>\n";
 
 struct MistakeCase {
     const char* name;
@@ -33,13 +34,16 @@ struct MistakeCase {
     std::vector<std::string> extraArguments = {};
 };
 
-void PrintTo(const MistakeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MistakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserMistakeTest : public testing::TestWithParam<MistakeCase> {
-protected:
+  protected:
     ToolResult run(const TempDir& dir, bool strict) {
         const MistakeCase& c = GetParam();
-        writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build());
+        writeFile(dir / "in.pdf",
+                  minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build());
         if (!c.config.empty()) writeFile(dir / "config.xml", c.config);
         std::vector<std::string> arguments;
         if (strict) arguments.push_back("--strict");
@@ -76,7 +80,8 @@ TEST_P(UserMistakeTest, StrictStopsBeforeTheInput) {
 
 TEST(UserMistakes, AGoodConfigurationIsSilent) {
     TempDir dir;
-    writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build());
+    writeFile(dir / "in.pdf",
+              minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build());
     writeFile(dir / "config.xml", configWith(kGoodEntry));
     ToolResult result = runToolBinary({"--strict", "in.pdf", "config.xml", "out.pdf"}, dir.path());
     EXPECT_EQ(result.status, 0);
@@ -89,7 +94,8 @@ TEST(UserMistakes, QuietKeepsWarningsButNotErrorsOffStandardError) {
     writeFile(dir / "config.xml",
               configWith("    <ColorMapEntry argbColor=\"#FF336699\"><Color type=\"spot\" "
                          "name=\"Blue\" tint=\"60\"/></ColorMapEntry>\n"));
-    ToolResult result = runToolBinary({"--quiet", "absent.pdf", "config.xml", "out.pdf"}, dir.path());
+    ToolResult result =
+        runToolBinary({"--quiet", "absent.pdf", "config.xml", "out.pdf"}, dir.path());
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.errorText,
               "tint_press: Error: Cannot open input file: absent.pdf: No such file or directory\n");
@@ -106,11 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: No PdfConfig element found in config.xml: not a colour configuration"},
         MistakeCase{"NoPdfConfigRoot", "<Config><ColorMap/></Config>\n",
                     "Error: No PdfConfig element found in config.xml: not a colour configuration"},
-        MistakeCase{"UnclosedElement",
-                    configWith(kGoodEntry,
-                               "    <SpotColor name=\"Red\" color=\"cmyk(0,1,1,0)\">\n"),
-                    "Warning: Configuration line 5: </SpotColors> closes <SpotColor> of line 4: "
-                    "an element left open, or an empty-element tag without its '/'"},
+        MistakeCase{
+            "UnclosedElement",
+            configWith(kGoodEntry, "    <SpotColor name=\"Red\" color=\"cmyk(0,1,1,0)\">\n"),
+            "Warning: Configuration line 5: </SpotColors> closes <SpotColor> of line 4: "
+            "an element left open, or an empty-element tag without its '/'"},
         MistakeCase{"UnclosedQuote",
                     configWith("    <ColorMapEntry argbColor=\"#FF336699><Color type=\"null\"/>"
                                "</ColorMapEntry>\n"),
@@ -133,17 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
                     configWith("    <ColorMapEntry argbColor=\"#FF336699\"><Color type=\"spot\" "
                                "name=\"Blue\" tint=\"60\"/></ColorMapEntry>\n"),
                     "Warning: Configuration line 6: tint '60' is outside 0 to 1"},
-        MistakeCase{"CmykInPercent",
-                    configWith(kGoodEntry,
-                               "    <SpotColor name=\"Cyan\" color=\"cmyk(80,20,0,0)\"/>\n"),
-                    "Warning: Configuration line 4: CMYK component 80 of '80,20,0,0' is outside "
-                    "0 to 1"},
+        MistakeCase{
+            "CmykInPercent",
+            configWith(kGoodEntry, "    <SpotColor name=\"Cyan\" color=\"cmyk(80,20,0,0)\"/>\n"),
+            "Warning: Configuration line 4: CMYK component 80 of '80,20,0,0' is outside "
+            "0 to 1"},
         MistakeCase{"OpYes",
                     configWith("    <ColorMapEntry argbColor=\"#FF336699\"><Color type=\"spot\" "
                                "name=\"Blue\" op=\"yes\"/></ColorMapEntry>\n"),
                     "Warning: Configuration line 6: op 'yes' is neither true nor false: read as "
                     "false"},
-        MistakeCase{"FiveArguments", configWith(kGoodEntry),
+        MistakeCase{"FiveArguments",
+                    configWith(kGoodEntry),
                     "Warning: 2 arguments after the output file: no S-52 color table is used, as "
                     "the table is read only when it is the last of exactly four arguments",
                     {"s52.txt", "extra"}}),
