@@ -102,24 +102,21 @@ bool holds(const XmlDocument& document, std::string_view tag) {
 void checkConfigurationShape(RunContext& run, const XmlDocument& document) {
     for (const XmlProblem& problem : document.problems)
         run.logMessage(Warning, "Configuration line %d: %s", problem.line, problem.text.c_str());
-    const char* path = document.path.c_str();
     const XmlNode* config = selectNode(*document.root, "PdfConfig");
     if (!config) {
-        run.logMessage(Error, "No PdfConfig element found in %s%s", path,
+        run.logMessage(Error, "No PdfConfig element found%s",
                        holds(document, "<PdfConfig") ? " (the file has one: see the warnings above)"
                                                      : ": not a colour configuration");
         return;
     }
     ShapeCheck(run).walk(*document.root);
-    if (!findChild(*config, "ColorMap")) {
-        if (holds(document, "<ColorMap"))
-            run.logMessage(Error,
-                           "No ColorMap element found in PdfConfig of %s (the file has one: see "
-                           "the warnings above)",
-                           path);
-        else
-            run.logMessage(Warning, "No ColorMap in %s: no colour is replaced", path);
-    }
+    if (findChild(*config, "ColorMap")) return;
+    if (holds(document, "<ColorMap"))
+        run.logMessage(Error,
+                       "No ColorMap element found in PdfConfig (the file has one: see the warnings "
+                       "above)");
+    else
+        run.logMessage(Warning, "No ColorMap in the configuration: no colour is replaced");
 }
 
 void checkUnitValue(RunContext& run, const XmlNode& element, std::string_view attribute,

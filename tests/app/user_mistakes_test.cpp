@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"MisspeltConfigurationPath", "",
                     "Error: Cannot open configuration file: config.xml: No such file or directory"},
         MistakeCase{"NotXml", "colour = blue\n",
-                    "Error: No PdfConfig element found in config.xml: not a colour configuration"},
+                    "Error: No PdfConfig element found: not a colour configuration"},
         MistakeCase{"NoPdfConfigRoot", "<Config><ColorMap/></Config>\n",
-                    "Error: No PdfConfig element found in config.xml: not a colour configuration"},
+                    "Error: No PdfConfig element found: not a colour configuration"},
         MistakeCase{
             "UnclosedElement",
             configWith(kGoodEntry, "    <SpotColor name=\"Red\" color=\"cmyk(0,1,1,0)\">\n"),
