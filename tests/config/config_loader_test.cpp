@@ -308,8 +308,7 @@ TEST(ConfigLoader, DirectoriesReadAsEmptyFiles) {
     Loaded loaded = loadIn(dir, directory, &directory);
     EXPECT_TRUE(loaded.result);
     EXPECT_EQ(loaded.config, Lines{});
-    EXPECT_EQ(loaded.log, batch("Error: No PdfConfig element found in " + directory +
-                                ": not a colour configuration\n"));
+    EXPECT_EQ(loaded.log, batch("Error: No PdfConfig element found: not a colour configuration\n"));
 }
 
 TEST(ConfigLoader, TruncatedFileKeepsWhatItHolds) {
