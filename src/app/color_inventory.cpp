@@ -1,12 +1,16 @@
 // The colour inventory: what tint_press would look up for each run of a page.
 #include "app/color_inventory.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <string_view>
 #include <unordered_map>
 
+#include "app/command_line.h"
+#include "app/config_check.h"
+#include "app/run_sequence.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
@@ -56,27 +60,50 @@ std::string inventoryLine(const PdfDocument& document, const InventoryItem& item
 }
 
 int runInventory(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::cerr << "usage: tint_colors <input pdf> [config file] [S-52 color table]\n";
-        return 1;
+    RunOptions options;
+    std::string problem = parseCommandLine(argc, argv, options, Program::Colors);
+    const char* usage =
+        "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
+        "       tint_colors --check [options] <config file> [S-52 color table]\n";
+    if (!problem.empty()) {
+        std::cerr << "tint_colors: " << problem << "\n" << usage;
+        return kExitFailure;
+    }
+    if (options.help) {
+        std::cout << helpText(Program::Colors);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tint_colors %0.1f\n", kProgramVersion);
+        return 0;
+    }
+    const std::vector<std::string>& arguments = options.positional;
+    size_t most = options.check ? 2 : 3;
+    if (arguments.empty() || arguments.size() > most) {
+        std::cerr << usage;
+        return kExitFailure;
     }
     PdfDocument document;
-    std::string tablePath = argc == 4 ? argv[3] : "";
-    if (argc >= 3 && !document.run.loadConfiguration(argv[2], argc == 4 ? &tablePath : nullptr)) {
-        std::cerr << "tint_colors: cannot open configuration file: " << argv[2] << "\n";
-        return 1;
+    RunContext& run = document.run;
+    run.log.program = "tint_colors";
+    run.log.echo = true;
+    run.log.quiet = options.quiet;
+    if (options.check) {
+        const std::string* tablePath = arguments.size() == 2 ? &arguments[1] : nullptr;
+        return checkConfiguration(run, arguments[0], tablePath);
     }
-    if (!document.input.readFile(argv[1])) {
-        std::cerr << "tint_colors: cannot read input file: " << argv[1] << "\n";
-        return 1;
+    const std::string* tablePath = arguments.size() == 3 ? &arguments[2] : nullptr;
+    if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
+        return kExitFailure;  // the reason is on standard error already
+    errno = 0;
+    if (!document.input.readFile(arguments[0])) {
+        run.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
+        return kExitFailure;
     }
     document.inputSize = static_cast<int64_t>(document.input.size());
-    if (!document.loadDocument()) {
-        // The loader's reason is its last buffered message ("Error: ...").
-        std::cerr << "tint_colors: " << argv[1] << ": " << document.run.messages;
-        return 1;
-    }
+    // The loader's reason went to standard error as it was logged.
+    if (!document.loadDocument()) return kExitFailure;
     for (const InventoryItem& item : colorInventory(document))
-        std::cout << inventoryLine(document, item, argc >= 3) << "\n";
+        std::cout << inventoryLine(document, item, arguments.size() >= 2) << "\n";
     return 0;
 }

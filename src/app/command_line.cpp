@@ -12,6 +12,7 @@ struct OptionRule {
     std::string_view name;    // with its dashes
     bool takesValue;          // written as --name=value
     Setter set;
+    unsigned programs;  // kPress, kColors or both
 };
 
 std::string setEngine(std::string_view value, RunOptions& options) {
@@ -31,18 +32,38 @@ std::string setThreads(std::string_view value, RunOptions& options) {
     return "";
 }
 
+template <bool RunOptions::*flag>
+std::string setFlag(std::string_view, RunOptions& options) {
+    options.*flag = true;
+    return "";
+}
+
+std::string setLog(std::string_view value, RunOptions& options) {
+    if (value.empty()) return "--log needs a file name: --log=PATH";
+    options.logPath = std::string(value);
+    return "";
+}
+
+constexpr unsigned kPress = 1;
+constexpr unsigned kColors = 2;
+constexpr unsigned kBoth = kPress | kColors;
+
 const OptionRule kOptions[] = {
-    {"--engine", true, setEngine},
-    {"--threads", true, setThreads},
-    {"--help", false, [](std::string_view, RunOptions& o) { o.help = true; return std::string(); }},
-    {"-h", false, [](std::string_view, RunOptions& o) { o.help = true; return std::string(); }},
-    {"--version", false,
-     [](std::string_view, RunOptions& o) { o.version = true; return std::string(); }},
+    {"--engine", true, setEngine, kPress},
+    {"--threads", true, setThreads, kPress},
+    {"--log", true, setLog, kPress},
+    {"--quiet", false, setFlag<&RunOptions::quiet>, kBoth},
+    {"--strict", false, setFlag<&RunOptions::strict>, kPress},
+    {"--check", false, setFlag<&RunOptions::check>, kColors},
+    {"--help", false, setFlag<&RunOptions::help>, kBoth},
+    {"-h", false, setFlag<&RunOptions::help>, kBoth},
+    {"--version", false, setFlag<&RunOptions::version>, kBoth},
 };
 
 }  // namespace
 
-std::string parseCommandLine(int argc, char** argv, RunOptions& options) {
+std::string parseCommandLine(int argc, char** argv, RunOptions& options, Program program) {
+    unsigned mask = program == Program::Press ? kPress : kColors;
     int index = 1;
     for (; index < argc; ++index) {
         std::string_view argument = argv[index];
@@ -55,7 +76,7 @@ std::string parseCommandLine(int argc, char** argv, RunOptions& options) {
         std::string_view name = argument.substr(0, equals);
         const OptionRule* rule = nullptr;
         for (const OptionRule& candidate : kOptions)
-            if (candidate.name == name) rule = &candidate;
+            if (candidate.name == name && (candidate.programs & mask)) rule = &candidate;
         if (rule == nullptr) return "unknown option '" + std::string(name) + "'";
         if (rule->takesValue != (equals != std::string_view::npos))
             return rule->takesValue ? std::string(name) + " needs a value: " +
@@ -67,4 +88,33 @@ std::string parseCommandLine(int argc, char** argv, RunOptions& options) {
     }
     for (; index < argc; ++index) options.positional.emplace_back(argv[index]);
     return "";
+}
+
+const char* helpText(Program program) {
+    if (program == Program::Colors)
+        return "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
+               "       tint_colors --check [options] <config file> [S-52 color table]\n"
+               "Lists every input colour of the first page and, with a configuration, the\n"
+               "entry that maps it.\n"
+               "  --check      report what each colour-map entry resolves to, and every\n"
+               "               configuration problem; exit status 2 when there is any\n"
+               "  --quiet      keep warnings off standard error\n"
+               "  -h, --help   print this text and exit\n"
+               "  --version    print the version and exit\n"
+               "  --           end of options\n";
+    return "usage: tint_press [options] <input pdf> <config file> <output file> [S-52 color "
+           "table]\n"
+           "Recolours the first page of a PDF from an XML colour configuration.\n"
+           "The output file may be - (standard output), a FIFO or a device.\n"
+           "  --engine=auto|line|general  auto (the default): the line engine for files in\n"
+           "                     its line layout, the general engine for any other PDF\n"
+           "  --threads=N        use at most N threads (1 to 64)\n"
+           "  --log=PATH         write the run log to PATH instead of\n"
+           "                     tint-press-YYYYMMDD.HHMMSS.log in the working directory\n"
+           "  --quiet            keep warnings off standard error (errors still show)\n"
+           "  --strict           stop before reading the input when the configuration\n"
+           "                     has any error or warning; exit status 2\n"
+           "  -h, --help         print this text and exit\n"
+           "  --version          print the version and exit\n"
+           "  --                 end of options\n";
 }

@@ -11,9 +11,24 @@ struct RunOptions {
     int threads = 0;  // 0: the default thread policy decides
     bool help = false;
     bool version = false;
+    bool quiet = false;   // warnings stay off standard error
+    bool strict = false;  // any configuration problem stops the run
+    bool check = false;   // tint_colors: report the configuration only
+    std::string logPath;  // empty: a log named after the time of the run
     std::vector<std::string> positional;
 };
 
+// Which program reads the command line: each accepts only its own options.
+enum class Program { Press, Colors };
+
+// Exit statuses shared by both programs.
+constexpr int kExitConfigProblems = 2;  // --strict or --check found configuration problems
+constexpr int kExitFailure = -1;        // seen as 255
+
 // Reads argv[1..]: options first, "--" ends them, "-" alone is a positional
 // argument. Returns an empty text, or what is wrong with the command line.
-std::string parseCommandLine(int argc, char** argv, RunOptions& options);
+std::string parseCommandLine(int argc, char** argv, RunOptions& options,
+                             Program program = Program::Press);
+
+// The usage with every option of the program, for --help.
+const char* helpText(Program program);

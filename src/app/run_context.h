@@ -14,11 +14,14 @@ class RunContext : public ColorConfig {
 public:
     Logger log;
     std::string messages;
+    std::vector<EntryReport>* entryReports = nullptr;  // filled while loading when set
 
     // Run log (log/run_log.cpp).
     void openLog();
     void logMessage(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void flushLog();
+    // An Error about a file operation; standard error also gets the system's reason.
+    void logFileError(int osError, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Colour configuration (config/).
     bool parseColorSpec(const XmlNode& element, ColorSpec& spec);
@@ -26,4 +29,8 @@ public:
     bool loadS52Table(const std::string& path);
     bool resolveColors(std::vector<ColorSpec>& list);
     bool loadConfiguration(const std::string& configPath, const std::string* tablePath);
+
+  private:
+    void record(int32_t level, const char* text, int osError);
+    void reportLogFailure(const char* what, int osError);
 };

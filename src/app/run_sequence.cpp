@@ -1,6 +1,7 @@
 // The fixed sequence of one run and its exit status.
 #include "app/run_sequence.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -8,30 +9,35 @@
 #include "pdf/pdf_document.h"
 
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
-              const std::string* tablePath) {
+              const std::string* tablePath, size_t ignoredArguments) {
     run.openLog();
     run.logMessage(Info, "Version: %0.1f", kProgramVersion);
     run.logMessage(Info, "Input: %s", inputPath.c_str());
     run.logMessage(Info, "Config: %s", configPath.c_str());
     run.logMessage(Info, "S-52 color table: %s", tablePath ? tablePath->c_str() : "none");
+    if (ignoredArguments > 0)
+        run.logMessage(Warning,
+                       "%zu arguments after the output file: no S-52 color table is used, as "
+                       "the table is read only when it is the last of exactly four arguments",
+                       ignoredArguments);
     run.flushLog();
-
     run.loadConfiguration(configPath, tablePath);
 }
 
-bool loadInputFile(PdfDocument& document, const std::string& inputPath) {
+bool readInputFile(PdfDocument& document, const std::string& inputPath) {
+    errno = 0;
     if (!document.input.readFile(inputPath)) {
-        document.run.logMessage(Error, "Cannot open input file: %s", inputPath.c_str());
+        document.run.logFileError(errno, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
     document.inputSize = static_cast<int64_t>(document.input.size());
     return document.loadDocument();
 }
 
-bool readInput(PdfDocument& document, const std::string& inputPath,
-               const std::string& configPath, const std::string* tablePath) {
-    startRun(document.run, inputPath, configPath, tablePath);
-    return loadInputFile(document, inputPath);
+bool readInput(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
+               const std::string* tablePath) {
+    startRun(document.run, inputPath, configPath, tablePath, 0);
+    return readInputFile(document, inputPath);
 }
 
 namespace {
@@ -55,7 +61,7 @@ int runEngines(PdfDocument& document, EngineChoice engine, const std::string& in
         run.logMessage(Info, "Engine: general (chosen on the command line)");
     } else {
         document.logRefusal = engine == EngineChoice::Line;
-        bool loaded = loadInputFile(document, inputPath);
+        bool loaded = readInputFile(document, inputPath);
         if (engine == EngineChoice::Line || (!loaded && document.refusal.empty())) {
             if (!loaded) {
                 run.flushLog();
@@ -87,7 +93,7 @@ int runTool(int argc, char** argv) {
         return -1;
     }
     if (options.help) {
-        std::fputs(kUsageText, stdout);
+        std::fputs(helpText(Program::Press), stdout);
         return 0;
     }
     if (options.version) {
@@ -106,6 +112,18 @@ int runTool(int argc, char** argv) {
     const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
     PdfDocument document;
-    startRun(document.run, inputPath, configPath, tablePath);
+    Logger& log = document.run.log;
+    log.echo = true;
+    log.quiet = options.quiet;
+    log.requestedPath = options.logPath;
+    size_t ignored = arguments.size() > 4 ? arguments.size() - 3 : 0;
+    startRun(document.run, inputPath, configPath, tablePath, ignored);
+    if (options.strict && log.problems > 0) {
+        document.run.logMessage(
+            Error, "--strict: stopping on %d configuration problem%s; no output written",
+            log.problems, log.problems == 1 ? "" : "s");
+        document.run.flushLog();
+        return kExitConfigProblems;
+    }
     return runEngines(document, options.engine, inputPath, outputPath);
 }

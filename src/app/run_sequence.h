@@ -2,25 +2,25 @@
 // recolouring, resources, output.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class PdfDocument;
+class RunContext;
 
 constexpr const char* kUsageText =
     "usage: tint_press <input pdf> <config file> <output file> [S-52 color table]\n";
 constexpr double kProgramVersion = 0.1;
 
-class RunContext;
-
-// Opens the log, writes the banner and loads the configuration.
+// Opens the log, writes the banner (and a warning for arguments after the
+// table), loads the configuration.
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
-              const std::string* tablePath);
+              const std::string* tablePath, size_t ignoredArguments);
 
-// Reads the input whole and indexes it; false when it cannot be read or is refused.
-bool loadInputFile(PdfDocument& document, const std::string& inputPath);
+// Reads the input whole and indexes it. False when it cannot be opened or is refused.
+bool readInputFile(PdfDocument& document, const std::string& inputPath);
 
-// Opens the log, writes the banner, loads the configuration, reads the input
-// whole and indexes it. False when the input cannot be opened or is refused.
+// Both of the above.
 bool readInput(PdfDocument& document, const std::string& inputPath,
                const std::string& configPath, const std::string* tablePath);
 

@@ -36,6 +36,18 @@ struct ColorMapEntry {
     std::vector<ColorSpec> colors;
 };
 
+// What one ColorMapEntry came to, for a report of the configuration.
+struct EntryReport {
+    int32_t line = 0;
+    std::string source;   // its argbColor and s52ColorSpec as written
+    bool hasKey = false;  // false: left out, nothing names its input colour
+    uint32_t key = 0;
+    bool stored = false;  // false with a key: an earlier entry has the same key
+    bool errorColor = false;
+    std::vector<ColorSpec> colors;
+    std::string messages;  // the log lines written while it was read
+};
+
 // std::string compares with char_traits<char>::compare, which is memcmp-based:
 // unsigned bytewise, shorter prefix first.
 using S52ColorTable = std::map<std::string, uint32_t>;

@@ -4,6 +4,7 @@
 
 #include "app/run_context.h"
 #include "config/color_syntax.h"
+#include "config/config_checks.h"
 #include "config/number_reading.h"
 #include "xml/xml_path.h"
 
@@ -25,10 +26,12 @@ bool RunContext::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
         spec.kind = ColorKind::Spot;
         spec.name = textOr(element, "name", "");
         std::optional<std::string_view> tint = attributeText(element, "tint");
+        if (tint) checkUnitValue(*this, element, "tint", *tint);
         spec.tint = tint ? static_cast<float>(readDouble(*tint)) : 1.0f;
     } else if (equalsIgnoreCase(*type, "cmyk")) {
         spec.kind = ColorKind::Cmyk;
         spec.value = textOr(element, "value", "");
+        checkCmykComponents(*this, element, spec.value);
     } else if (equalsIgnoreCase(*type, "rgb")) {
         spec.kind = ColorKind::Rgb;
         spec.value = textOr(element, "value", "");
@@ -44,8 +47,10 @@ bool RunContext::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
         return false;
     }
     std::optional<std::string_view> op = attributeText(element, "op");
+    if (op) checkFlag(*this, element, "op", *op);
     spec.overprint = op && equalsIgnoreCase(*op, "true");
     std::optional<std::string_view> opacity = attributeText(element, "opacity");
+    if (opacity) checkUnitValue(*this, element, "opacity", *opacity);
     spec.opacity = opacity ? static_cast<float>(readDouble(*opacity)) : -1.0f;
     return true;
 }

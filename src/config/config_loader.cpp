@@ -4,6 +4,7 @@
 
 #include "app/run_context.h"
 #include "config/color_syntax.h"
+#include "config/config_checks.h"
 #include "output/pdf_name.h"
 #include "text/tokenizer.h"
 #include "xml/xml_path.h"
@@ -37,19 +38,19 @@ std::optional<uint32_t> transparencyAlpha(const std::string& field) {
 
 class ConfigurationLoader {
 public:
-    ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableLoaded)
-        : run_(run), root_(root), tableLoaded_(tableLoaded) {}
+  ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
+      : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
-    void load() {
-        run_.spotColors = readSpotColors();
-        run_.customColors = readCustomColors();
-        const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
-        std::optional<std::string_view> conversion;
-        if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
-        run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
-        run_.errorColor = readErrorColor(colorMap);
-        if (!colorMap) return;
-        for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
+  void load() {
+      run_.spotColors = readSpotColors();
+      run_.customColors = readCustomColors();
+      const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
+      std::optional<std::string_view> conversion;
+      if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
+      run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+      run_.errorColor = readErrorColor(colorMap);
+      if (!colorMap) return;
+      for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
     }
 
 private:
@@ -60,7 +61,9 @@ private:
 
     RunContext& run_;
     const XmlNode& root_;
+    bool tableGiven_;
     bool tableLoaded_;
+    bool tableMissReported_ = false;
 };
 
 std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
@@ -69,15 +72,27 @@ std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
         std::optional<std::string_view> color = attributeText(*element, "color");
         std::optional<ColorFunction> function;
         if (color) function = parseColorFunction(*color);
-        if (!function) continue;
+        if (!function || !attributeText(*element, "name")) {
+            run_.logMessage(Warning,
+                            "Configuration line %d: spot color left out: it needs a name and a "
+                            "color",
+                            element->line);
+            continue;
+        }
         std::optional<CmykColor> cmyk;
         if (equalsIgnoreCase(function->name, "cmyk")) {
             cmyk = parseCmykArguments(function->arguments);
+            checkCmykComponents(run_, *element, function->arguments);
         } else if (equalsIgnoreCase(function->name, "rgb")) {
             RgbColor rgb = parseRgbValue(function->arguments);
             cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
         }
         std::optional<std::string_view> name = attributeText(*element, "name");
+        if (!cmyk)
+            run_.logMessage(Warning,
+                            "Configuration line %d: spot color left out: its color is not "
+                            "cmyk(c,m,y,k) or rgb(...)",
+                            element->line);
         if (!cmyk || !name) continue;
         std::string key(*name);
         if (spots.count(key)) continue;
@@ -114,7 +129,13 @@ ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
     // The value is already the operand text written into the page, so it is
     // neither resolved nor converted later.
     if (equalsIgnoreCase(function->name, "cmyk")) {
-        if (!parseCmykArguments(function->arguments)) return spec;
+        checkCmykComponents(run_, *colorMap, function->arguments);
+        if (!parseCmykArguments(function->arguments)) {
+            run_.logMessage(Warning,
+                            "Configuration line %d: errorColor is not four numbers; red is used",
+                            colorMap->line);
+            return spec;
+        }
         spec.kind = ColorKind::Cmyk;
         spec.value = function->arguments;
         for (char& c : spec.value)
@@ -127,6 +148,7 @@ ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
 }
 
 void ConfigurationLoader::storeEntry(const XmlNode& entry) {
+    size_t messagesBefore = run_.messages.size();
     uint32_t key = 0;
     std::optional<std::string_view> argbColor = attributeText(entry, "argbColor");
     bool hasSource = argbColor.has_value();
@@ -134,6 +156,13 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
 
     std::optional<std::string_view> s52Spec;
     if (tableLoaded_) s52Spec = attributeText(entry, "s52ColorSpec");
+    if (!tableGiven_ && !tableMissReported_ && attributeText(entry, "s52ColorSpec")) {
+        tableMissReported_ = true;
+        run_.logMessage(Warning,
+                        "Configuration line %d: s52ColorSpec is ignored without an S-52 color "
+                        "table argument",
+                        entry.line);
+    }
     std::vector<std::string> fields;
     if (s52Spec) fields = splitTokens(*s52Spec, ",");
     if (!fields.empty()) {
@@ -154,10 +183,25 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
     }
 
     std::vector<ColorSpec> colors = run_.parseColorList(entry, false);
-    if (!hasSource) return;
-    run_.resolveColors(colors);
-    auto& map = (key & 0xFF000000u) ? run_.argbColorMap : run_.rgbColorMap;
-    map.emplace(key, std::move(colors));
+    EntryReport report;
+    report.line = entry.line;
+    if (hasSource) {
+        int32_t errorsBefore = run_.log.errors;
+        run_.resolveColors(colors);
+        report.errorColor = run_.log.errors != errorsBefore;
+        auto& map = (key & 0xFF000000u) ? run_.argbColorMap : run_.rgbColorMap;
+        report.stored = map.emplace(key, colors).second;
+    }
+    if (!run_.entryReports) return;
+    report.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
+    if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec"))
+        report.source +=
+            (report.source.empty() ? "" : " ") + ("s52ColorSpec=" + std::string(*spec));
+    report.hasKey = hasSource;
+    report.key = key;
+    report.colors = std::move(colors);
+    report.messages = run_.messages.substr(messagesBefore);
+    run_.entryReports->push_back(std::move(report));
 }
 
 }  // namespace
@@ -165,8 +209,13 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
 bool RunContext::loadConfiguration(const std::string& configPath, const std::string* tablePath) {
     bool tableLoaded = tablePath && loadS52Table(*tablePath);
     XmlDocument document = readXmlFile(configPath);
-    if (!document.root) return false;
-    ConfigurationLoader(*this, *document.root, tableLoaded).load();
+    if (!document.root) {
+        logFileError(document.openError, "Cannot open configuration file: %s", configPath.c_str());
+        flushLog();
+        return false;
+    }
+    checkConfigurationShape(*this, document);
+    ConfigurationLoader(*this, *document.root, tablePath != nullptr, tableLoaded).load();
     flushLog();
     return true;
 }

@@ -1,5 +1,6 @@
 // Reading an S-52 colour table: ";"-separated records giving each colour
 // token its RGB value.
+#include <cerrno>
 #include <cstdio>
 
 #include "app/run_context.h"
@@ -18,7 +19,7 @@ bool RunContext::loadS52Table(const std::string& path) {
     s52Table.clear();
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) {
-        logMessage(Error, "Cannot open S-52 color table: %s", path.c_str());
+        logFileError(errno, "Cannot open S-52 color table: %s", path.c_str());
         return false;
     }
     // Only whether a size can be taken counts; the reading never trusts it.

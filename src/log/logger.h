@@ -17,4 +17,14 @@ struct Logger {
     std::string path;
     std::mutex mutex;
     int32_t threshold = Info;
+
+    // Set by the programs before the log is opened.
+    std::string program = "tint_press";  // prefix of the lines on standard error
+    std::string requestedPath;           // --log=PATH; empty: named after the time
+    bool echo = false;                   // Error and Warning lines also to standard error
+    bool quiet = false;                  // with echo: errors only
+
+    int32_t problems = 0;     // Error and Warning lines logged so far
+    int32_t errors = 0;       // of which Error lines
+    bool fileFailed = false;  // a failure of the log file was reported once already
 };

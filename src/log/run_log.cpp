@@ -1,9 +1,30 @@
-// The run log: messages gather in memory and are appended to the log file in batches.
+// The run log: messages gather in memory and are appended to the log file in
+// batches; errors and warnings are also shown on standard error at once.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/run_context.h"
+
+namespace {
+
+// Suffixes tried after the plain name when runs start in the same second.
+constexpr int kMaxLogSuffix = 10000;
+
+// Creates `path` only when no file of that name exists. 0 or the errno value.
+int createExclusive(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
 
 const char* levelWord(int32_t level) {
     switch (level) {
@@ -23,19 +44,62 @@ void RunContext::openLog() {
         for (char& c : log.prefix)
             if (c == '/') c = '_';
     }
+    messages.clear();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (!log.requestedPath.empty()) {
+        // A name the user chose is theirs to reuse.
+        log.path = log.requestedPath;
+        std::FILE* file = std::fopen(log.path.c_str(), "w");
+        if (file) {
+            std::fclose(file);
+        } else {
+            reportLogFailure("cannot create log file", errno);
+            log.path.clear();
+        }
+        return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char name[1024];
-    std::snprintf(name, sizeof name, "%s-%4.4d%.2d%.2d.%.2d%.2d%.2d.log",
-                  log.prefix.c_str(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
-    {
-        std::lock_guard<std::mutex> lock(log.mutex);
-        log.path = log.dir + name;
-        if (std::FILE* file = std::fopen(log.path.c_str(), "w")) std::fclose(file);
+    char stamp[1024];
+    std::snprintf(stamp, sizeof stamp, "%s-%4.4d%.2d%.2d.%.2d%.2d%.2d", log.prefix.c_str(),
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec);
+    // Never reuse another run's log: a name already taken gets the next suffix.
+    std::string candidate = log.dir + stamp + ".log";
+    int failure = createExclusive(candidate);
+    for (int suffix = 2; failure == EEXIST && suffix <= kMaxLogSuffix; ++suffix) {
+        candidate = log.dir + stamp + "-" + std::to_string(suffix) + ".log";
+        failure = createExclusive(candidate);
     }
-    messages.clear();
+    if (failure != 0) {
+        log.path = candidate;
+        reportLogFailure("cannot create log file", failure);
+        log.path.clear();
+        return;
+    }
+    log.path = candidate;
+}
+
+void RunContext::reportLogFailure(const char* what, int osError) {
+    if (log.fileFailed) return;
+    log.fileFailed = true;
+    std::fprintf(stderr, "%s: %s %s: %s; the run goes on without it\n", log.program.c_str(), what,
+                 log.path.c_str(), std::strerror(osError));
+}
+
+void RunContext::record(int32_t level, const char* text, int osError) {
+    messages += levelWord(level);
+    messages += text;
+    messages += '\n';
+    if (level != Error && level != Warning) return;
+    ++log.problems;
+    if (level == Error) ++log.errors;
+    if (!log.echo || (level == Warning && log.quiet)) return;
+    std::string line = log.program + ": " + levelWord(level) + text;
+    if (osError != 0) line += std::string(": ") + std::strerror(osError);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void RunContext::logMessage(int32_t level, const char* format, ...) {
@@ -45,18 +109,36 @@ void RunContext::logMessage(int32_t level, const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);  // longer messages are cut to 2047
     va_end(arguments);
-    messages += levelWord(level);
-    messages += text;
-    messages += '\n';
+    record(level, text, 0);
+}
+
+void RunContext::logFileError(int osError, const char* format, ...) {
+    char text[2048];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    record(Error, text, osError);
 }
 
 void RunContext::flushLog() {
     if (!log.path.empty() && !messages.empty()) {
         std::lock_guard<std::mutex> lock(log.mutex);
-        if (std::FILE* file = std::fopen(log.path.c_str(), "a")) {
-            std::fwrite(messages.data(), 1, messages.size(), file);
-            std::fputc('\n', file);
-            std::fclose(file);
+        errno = 0;
+        std::FILE* file = std::fopen(log.path.c_str(), "a");
+        if (!file) {
+            reportLogFailure("cannot write log file", errno);
+        } else {
+            bool written =
+                std::fwrite(messages.data(), 1, messages.size(), file) == messages.size() &&
+                std::fputc('\n', file) != EOF;
+            written = std::fflush(file) == 0 && written;
+            int failure = errno;
+            if (std::fclose(file) != 0 && written) {
+                written = false;
+                failure = errno;
+            }
+            if (!written) reportLogFailure("cannot write log file", failure ? failure : EIO);
         }
     }
     messages.clear();

@@ -68,7 +68,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
     }
     StagedFile out(path);
     if (!out.open()) {
-        run.logMessage(Error, "Cannot open output file: %s", path.c_str());
+        run.logFileError(out.error(), "Cannot open output file: %s", path.c_str());
         return false;
     }
     std::string_view in = input;
@@ -130,7 +130,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
     section += line;
     out.write(section);
     if (!offsetsFit || !out.commit()) {
-        run.logMessage(Error, "Cannot write output file: %s", path.c_str());
+        run.logFileError(out.error(), "Cannot write output file: %s", path.c_str());
         return false;
     }
     for (auto& [entry, offset] : written) entry->offset = offset;

@@ -1,9 +1,60 @@
 // Staged output file with its background writing.
 #include "output/staged_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <random>
 #include <system_error>
+
+namespace {
+
+// Longer chains are loops as far as the system is concerned too.
+constexpr int kMaxLinkHops = 40;
+
+}  // namespace
+
+std::string StagedFile::finalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status;
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        std::string link(static_cast<size_t>(status.st_size) + 256, '\0');
+        ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) return current;
+        link.resize(static_cast<size_t>(length));
+        if (link.front() != '/') {
+            size_t slash = current.rfind('/');
+            if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+        }
+        current = link;
+    }
+    return current;  // a loop: opening it reports the failure
+}
+
+bool StagedFile::openDirect() {
+    int fd = -1;
+    if (target_ == "-") {
+        fd = ::dup(STDOUT_FILENO);
+    } else {
+        struct stat status;
+        if (::stat(target_.c_str(), &status) != 0 ||
+            !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)))
+            return false;
+        fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    direct_ = true;
+    if (fd >= 0) file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        error_ = errno;
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
+    return true;
+}
 
 StagedFile::~StagedFile() {
     stopWriting(!committed_);
@@ -12,6 +63,8 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::open() {
+    if (openDirect()) return true;
+    if (direct_) return false;
     std::random_device seed;
     for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
         char suffix[32];
@@ -21,8 +74,10 @@ bool StagedFile::open() {
         file_ = std::fopen(candidate.c_str(), "wbx");  // never reuses a file that exists
         if (file_)
             temporary_ = candidate;
-        else if (errno != EEXIST)
+        else if (errno != EEXIST) {
+            error_ = errno;
             return false;
+        }
     }
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
     return file_ != nullptr;
@@ -105,8 +160,10 @@ void StagedFile::writeLoop() {
 }
 
 void StagedFile::put(std::string_view bytes) {
-    if (ok_ && !bytes.empty())
+    if (ok_ && !bytes.empty()) {
         ok_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+        if (!ok_) error_ = errno;
+    }
 }
 
 void StagedFile::stopWriting(bool discard) {
@@ -129,9 +186,19 @@ bool StagedFile::commit() {
         put(buffer_);
     stopWriting(false);
     ok_ = ok_ && std::fflush(file_) == 0;
+    if (!ok_ && error_ == 0) error_ = errno;
     bool closed = std::fclose(file_) == 0;
+    if (!closed && error_ == 0) error_ = errno;
     file_ = nullptr;
-    if (!ok_ || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+    if (direct_) {
+        committed_ = ok_ && closed;
+        return committed_;
+    }
+    if (!ok_ || !closed) return false;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        return false;
+    }
     committed_ = true;
     return true;
 }

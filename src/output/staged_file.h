@@ -1,6 +1,8 @@
 // The output file: written under a temporary name next to its target and
 // renamed over it only once every byte is out, so a failure never leaves a
-// truncated output or harms the file that was there.
+// truncated output or harms the file that was there. A symbolic link is
+// followed, so its target is replaced and the link stays; "-" (standard
+// output), a FIFO or a character device is written directly in one pass.
 #pragma once
 
 #include <condition_variable>
@@ -15,7 +17,7 @@
 
 class StagedFile {
   public:
-    explicit StagedFile(const std::string& target) : target_(target) {}
+    explicit StagedFile(const std::string& target) : target_(finalTarget(target)) {}
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -30,11 +32,20 @@ class StagedFile {
     void writeStable(std::string_view bytes);
 
     int64_t position() const { return position_; }
+    // The system's reason for the last failure of open() or commit(); 0 if none known.
+    int error() const { return error_; }
 
     // Writes what is left, closes and renames; false when any write failed.
     bool commit();
 
   private:
+    // The path at the end of a chain of symbolic links (the path itself when
+    // it is none), so the rename replaces the link's target, not the link.
+    static std::string finalTarget(const std::string& path);
+    // Opens "-", a FIFO or a character device for writing in place; false
+    // when the target is anything else.
+    bool openDirect();
+
     // A piece for the file: a buffer of our own, or a stable view.
     struct Piece {
         std::string owned;
@@ -58,6 +69,8 @@ class StagedFile {
     int64_t position_ = 0;
     bool ok_ = true;  // touched by the writing thread while it runs
     bool committed_ = false;
+    bool direct_ = false;  // writing into the target itself: nothing to rename or remove
+    int error_ = 0;
 
     // Large outputs are written by a second thread, so gathering the next
     // megabyte overlaps the system writing the last one.

@@ -21,10 +21,20 @@ struct XmlNode {
     std::vector<std::unique_ptr<XmlNode>> children;
     std::vector<XmlNode> attributes;
     char quote = '\0';  // attributes only: first byte of the value token
+    int32_t line = 0;   // line of the tag that made the node, from 1; 0 for the root
+};
+
+// Something in the file that the forgiving parse read past: the tree may not
+// be what its writer meant.
+struct XmlProblem {
+    int32_t line = 0;
+    std::string text;
 };
 
 struct XmlDocument {
     std::string path;
     std::shared_ptr<const std::string> source;
     std::unique_ptr<XmlNode> root;  // none when the file could not be opened
+    int openError = 0;              // errno of the failed open
+    std::vector<XmlProblem> problems;
 };

@@ -62,9 +62,9 @@ TEST(ColorInventory, RefusedInputAndMissingArgumentsFail) {
     writeFile(dir / "bad.pdf", "%PDF-1.4\nnot a pdf\n");
     int status = 0;
     EXPECT_EQ(inventory(dir, "bad.pdf", status), "");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 255);
     inventory(dir, "", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 255);
     inventory(dir, "missing.pdf", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 255);
 }

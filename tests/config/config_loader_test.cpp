@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AnnotatedCase{"WithTable", "s52_small.txt", "80C0C0C0", ""},
                     AnnotatedCase{"TableLacksToken", "s52_without_tkn01.txt", "40FFFFFF",
                                   "Error: Undefined S-52 color token TKN01\n"},
-                    AnnotatedCase{"NoTable", nullptr, "40FFFFFF", ""}),
+                    AnnotatedCase{"NoTable", nullptr, "40FFFFFF",
+                                  "Warning: Configuration line 20: s52ColorSpec is ignored without "
+                                  "an S-52 color table argument\n"}),
     [](const testing::TestParamInfo<AnnotatedCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- loader outcomes
@@ -111,7 +113,7 @@ TEST_P(ConfigLoadTest, Loads) {
 }
 
 std::string spots(const std::string& body) {
-    return "<PdfConfig><SpotColors>" + body + "</SpotColors></PdfConfig>";
+    return "<PdfConfig><SpotColors>" + body + "</SpotColors><ColorMap/></PdfConfig>";
 }
 
 std::string colorMap(const std::string& attributes, const std::string& body) {
@@ -144,7 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"spot Open 0.000000 0.000000 0.000000 1.000000",
                   "spot Orange 0.000000 0.498039 1.000000 0.000000",
                   "spot Upper 0.000000 0.000000 0.000000 1.000000"},
-                 ""},
+                 "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
+                 "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
+                 "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"},
         LoadCase{"SpotNameTooLongForColorSpace",
                  "<PdfConfig><SpotColors><SpotColor name='" + kLongName + "' color='cmyk(1,0,0,0)'/>"
                  "<SpotColor name='" + std::string(1000, 'N') + "' color='cmyk(1,0,0,0)'/></SpotColors>"
@@ -184,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"S52IgnoredWithoutTable",
                  colorMap("", "<ColorMapEntry s52ColorSpec='A,0'/>"
                               "<ColorMapEntry argbColor='#FF000009' s52ColorSpec='A,0'/>"),
-                 std::nullopt, {"argb FF000009: " + kNoInk}, ""},
+                 std::nullopt, {"argb FF000009: " + kNoInk}, "Warning: Configuration line 1: s52ColorSpec is ignored without an S-52 color "
+                 "table argument\n"},
         LoadCase{"EqualKeysFirstWins",
                  colorMap("", "<ColorMapEntry argbColor='#FF00FF00'><Color type='null'/></ColorMapEntry>"
                               "<ColorMapEntry s52ColorSpec='Green,0'><Color type='rgb'/></ColorMapEntry>"),
@@ -216,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"error Rgb 1.0000 0.0000 1.0000 opacity=1"}, ""},
         LoadCase{"ErrorColorRgbWithoutArguments", colorMap("errorColor='rgb('", ""), std::nullopt,
                  {"error Rgb 0.0000 0.0000 0.0000 opacity=1"}, ""},
-        LoadCase{"ErrorColorCmykNotFourNumbers", colorMap("errorColor='cmyk(0,0,1)'", ""), std::nullopt, {}, ""},
+        LoadCase{"ErrorColorCmykNotFourNumbers", colorMap("errorColor='cmyk(0,0,1)'", ""), std::nullopt, {}, "Warning: Configuration line 1: errorColor is not four numbers; red is used\n"},
         LoadCase{"ErrorColorBareWord", colorMap("errorColor='rgb'", ""), std::nullopt, {}, ""},
         LoadCase{"ErrorColorOtherFunction", colorMap("errorColor='hsv(0,0,0)'", ""), std::nullopt, {}, ""},
         LoadCase{"ConversionOnlyForCmyk", colorMap("defaultColorConversion='rgb'", ""), std::nullopt, {}, ""},
@@ -224,21 +236,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000001'/></ColorMap>"
                  "<ColorMap><ColorMapEntry argbColor='#FF000002'/></ColorMap></PdfConfig>"
                  "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000003'/></ColorMap></PdfConfig>",
-                 std::nullopt, {"argb FF000001: " + kNoInk}, ""},
+                 std::nullopt, {"argb FF000001: " + kNoInk}, "Warning: Configuration line 1: only the first <ColorMap> is read\n"
+                 "Warning: Configuration line 1: only the first <PdfConfig> is read\n"},
         LoadCase{"DoctypeAndCommentsAroundConfig",
                  "<?xml version='1.0'?>\n<!DOCTYPE PdfConfig>\n<!-- colours > 1 -->\n" +
                      colorMap("", "<!-- <ColorMapEntry argbColor='#FF000009'/> -->"
                                   "<ColorMapEntry argbColor='#FF000001'/>"),
                  std::nullopt, {"argb FF000001: " + kNoInk}, ""},
-        LoadCase{"NoColorMap", spots("<SpotColor name='K' color='cmyk(0,0,0,1)'/>"), std::nullopt,
-                 {"spot K 0.000000 0.000000 0.000000 1.000000"}, ""},
+        LoadCase{"NoColorMap",
+                 "<PdfConfig><SpotColors><SpotColor name='K' color='cmyk(0,0,0,1)'/></SpotColors>"
+                 "</PdfConfig>",
+                 std::nullopt, {"spot K 0.000000 0.000000 0.000000 1.000000"},
+                 "Warning: No ColorMap in the configuration: no colour is replaced\n"},
         LoadCase{"UnbalancedClosingTagEndsConfig",
                  "<PdfConfig></Extra>" + colorMap("", "<ColorMapEntry argbColor='#FF000001'/>"), std::nullopt,
-                 {}, ""},
+                 {}, "Warning: Configuration line 1: </Extra> closes <PdfConfig> of line 1: an element "
+                 "left open, or an empty-element tag without its '/'\n"
+                 "Warning: Configuration line 1: only the first <PdfConfig> is read\n"
+                 "Error: No ColorMap element found in PdfConfig (the file has one: see the "
+                 "warnings above)\n"},
         LoadCase{"MalformedAttributesEndTheList",
                  colorMap("", "<ColorMapEntry argbColor='#FF000001'/><ColorMapEntry argbColor=#FF000002/>"
                               "<ColorMapEntry argbColor='#FF000003'/>"),
-                 std::nullopt, {"argb FF000001: " + kNoInk}, ""},
+                 std::nullopt, {"argb FF000001: " + kNoInk}, "Warning: Configuration line 1: an attribute has no value; the element's content "
+                 "is cut short here\n"
+                 "Warning: Configuration line 1: </ColorMap> closes <PdfConfig> of line 1: an "
+                 "element left open, or an empty-element tag without its '/'\n"
+                 "Warning: Configuration line 1: </PdfConfig> closes no open element; the rest of "
+                 "the file is not read\n"
+                 "Warning: Configuration line 1: element <ColorMapEntry> is not read here\n"},
         LoadCase{"HugeElementNameLeftOut",
                  "<PdfConfig><" + std::string(5000, 'x') + "/><ColorMap><ColorMapEntry argbColor='#FF000001'/>"
                  "</ColorMap></PdfConfig>",
@@ -261,7 +287,8 @@ TEST(ConfigLoader, MissingFileLoadsNothingButTheTable) {
     EXPECT_EQ(run.s52Table.size(), 8u);
     EXPECT_TRUE(run.argbColorMap.empty() && run.rgbColorMap.empty() && run.spotColors.empty());
     EXPECT_EQ(run.errorColor.kind, ColorKind::Null);
-    EXPECT_EQ(readFile(dir / "run.log"), "");
+    EXPECT_EQ(readFile(dir / "run.log"),
+              "Error: Cannot open configuration file: " + (dir / "absent.xml").string() + "\n\n");
 }
 
 TEST(ConfigLoader, UnreadableTableIsReportedAndTokensIgnored) {
@@ -281,7 +308,7 @@ TEST(ConfigLoader, DirectoriesReadAsEmptyFiles) {
     Loaded loaded = loadIn(dir, directory, &directory);
     EXPECT_TRUE(loaded.result);
     EXPECT_EQ(loaded.config, Lines{});
-    EXPECT_EQ(loaded.log, "");
+    EXPECT_EQ(loaded.log, batch("Error: No PdfConfig element found: not a colour configuration\n"));
 }
 
 TEST(ConfigLoader, TruncatedFileKeepsWhatItHolds) {

@@ -109,7 +109,7 @@ TEST(PassThroughRun, OutputMayReplaceTheInputFile) {
     TempDir dir;
     std::string input = fixture("irregular.pdf");
     writeFile(dir / "input.pdf", input);
-    ToolResult result = runToolBinary({"input.pdf", "missing.xml", "input.pdf"}, dir.path());
+    ToolResult result = runToolBinary({"input.pdf", kNoMapping, "input.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
     std::string output = readFile(dir / "input.pdf");
     EXPECT_NE(output, input);
@@ -129,7 +129,7 @@ TEST(PassThroughRun, UnwritableOutputEndsTheRunWithAnError) {
         TempDir dir;
         writeFile(dir / "input.pdf", fixture("minimal.pdf"));
         fs::create_directory(dir / "taken");
-        ToolResult result = runToolBinary({"input.pdf", "missing.xml", output}, dir.path());
+        ToolResult result = runToolBinary({"input.pdf", kNoMapping, output}, dir.path());
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(errorLines(result.log), std::vector<std::string>{error}) << result.log;
         EXPECT_TRUE(fs::is_empty(dir / "taken"));

@@ -87,14 +87,33 @@ TEST_F(RunLogTest, MessagesBeforeOpeningAreDiscarded) {
     EXPECT_EQ(logText(), "");
 }
 
-TEST_F(RunLogTest, OpeningTruncatesALogOfTheSameName) {
-    run_.openLog();
-    run_.logMessage(Info, "first run");
-    run_.flushLog();
-    writeFile(run_.log.path, "old content\n");
-    RunContext second;
-    second.openLog();
-    if (second.log.path == run_.log.path) {
-        EXPECT_EQ(logText(), "");
+// Names of this second and the next are taken, so the run must pick a suffix
+// and leave every existing file as it was.
+TEST_F(RunLogTest, ATakenNameGetsTheNextSuffixAndNothingIsTruncated) {
+    std::vector<std::string> taken;
+    std::time_t now = std::time(nullptr);
+    for (std::time_t t : {now, now + 1}) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "tint-press-%Y%m%d.%H%M%S", &local);
+        for (const char* suffix : {"", "-2"}) {
+            taken.push_back(std::string(stamp) + suffix + ".log");
+            writeFile(taken.back(), "another run\n");
+        }
     }
+    run_.openLog();
+    EXPECT_TRUE(std::regex_match(run_.log.path, std::regex(R"(\./tint-press-\d{8}\.\d{6}-3\.log)")))
+        << run_.log.path;
+    for (const std::string& name : taken) EXPECT_EQ(readFile(name), "another run\n") << name;
+}
+
+TEST_F(RunLogTest, ErrorsAndWarningsAreCountedForStrictRuns) {
+    run_.openLog();
+    run_.logMessage(Info, "banner");
+    run_.logMessage(Warning, "w");
+    run_.logMessage(Error, "e");
+    run_.logFileError(2, "f");
+    EXPECT_EQ(run_.log.problems, 3);
+    EXPECT_EQ(run_.log.errors, 2);
 }

@@ -179,7 +179,7 @@ TEST_P(RefusedInput, EndsWithOneErrorAndNoOutput) {
     TempDir dir;
     writeFile(dir / "input.pdf", c.input);
     ToolResult result =
-        runToolBinary({"--engine=line", "input.pdf", "missing.xml", "out.pdf"}, dir.path());
+        runToolBinary({"--engine=line", "input.pdf", kNoMapping, "out.pdf"}, dir.path());
     EXPECT_EQ(result.status, 255);
     std::vector<std::string> errors = errorLines(result.log);
     ASSERT_EQ(errors.size(), 1u) << result.log;

@@ -37,3 +37,6 @@ void writeFile(const fs::path& path, const std::string& content);
 
 // Lines of the log that begin with "Error: ".
 std::vector<std::string> errorLines(const std::string& log);
+
+// A configuration without mistakes that maps no colour.
+inline const std::string kNoMapping = std::string(TINT_FIXTURES_DIR) + "/config/empty.xml";

@@ -1,0 +1,110 @@
+// The configuration report of tint_colors --check.
+#include "app/config_check.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/run_context.h"
+
+namespace {
+
+std::string describe(const ColorSpec& spec) {
+    std::string text;
+    switch (spec.kind) {
+        case ColorKind::Spot: {
+            char tint[64];
+            std::snprintf(tint, sizeof tint, " tint %g", double(spec.tint));
+            text = "spot " + spec.name + tint;
+            break;
+        }
+        case ColorKind::Cmyk:
+            text = "cmyk " + spec.value;
+            break;
+        case ColorKind::Rgb:
+            text = "rgb " + spec.value;
+            break;
+        case ColorKind::Null:
+            text = "no ink";
+            break;
+        default:
+            text = "unresolved";
+            break;
+    }
+    if (spec.overprint) text += " overprint";
+    if (spec.opacity >= 0.0f) {
+        char opacity[64];
+        std::snprintf(opacity, sizeof opacity, " opacity %g", double(spec.opacity));
+        text += opacity;
+    }
+    return text;
+}
+
+// The log lines of an entry as one clause: "Error: A\nWarning: B\n" -> "A; B".
+std::string reasons(const std::string& messages) {
+    std::string joined;
+    size_t start = 0;
+    while (start < messages.size()) {
+        size_t end = messages.find('\n', start);
+        if (end == std::string::npos) end = messages.size();
+        std::string line = messages.substr(start, end - start);
+        for (const char* word : {"Error: ", "Warning: "})
+            if (line.rfind(word, 0) == 0) line.erase(0, std::string(word).size());
+        if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
+        start = end + 1;
+    }
+    return joined;
+}
+
+std::string keyText(uint32_t key) {
+    char text[64];
+    if (key & 0xFF000000u)
+        std::snprintf(text, sizeof text, "#%08X (argbColorMap)", key);
+    else
+        std::snprintf(text, sizeof text, "#%06X at any other alpha (rgbColorMap)", key);
+    return text;
+}
+
+}  // namespace
+
+int checkConfiguration(RunContext& run, const std::string& configPath,
+                       const std::string* tablePath) {
+    std::vector<EntryReport> entries;
+    run.entryReports = &entries;
+    bool loaded = run.loadConfiguration(configPath, tablePath);
+    run.entryReports = nullptr;
+    if (loaded) {
+        std::printf("Spot colors: %zu\n", run.spotColors.size());
+        for (const auto& [name, spot] : run.spotColors)
+            std::printf("  %s = cmyk %g %g %g %g\n", name.c_str(), double(spot.cyan),
+                        double(spot.magenta), double(spot.yellow), double(spot.black));
+        std::printf("Other colors: %s\n",
+                    run.cmykConversion ? "converted to CMYK" : "left as they are");
+        std::printf("Error color: %s\n", describe(run.errorColor).c_str());
+        std::printf("Entries: %zu\n", entries.size());
+    }
+    for (const EntryReport& entry : entries) {
+        std::string line = "  line " + std::to_string(entry.line) + ": " +
+                           (entry.source.empty() ? "(no argbColor)" : entry.source);
+        std::string why = reasons(entry.messages);
+        if (!entry.hasKey) {
+            line += " -> left out: no input colour";
+            if (!why.empty()) line += " (" + why + ")";
+        } else if (!entry.stored) {
+            line += " -> " + keyText(entry.key) + ": not used, an earlier entry has this key";
+        } else {
+            line += " -> " + keyText(entry.key) + ": ";
+            if (entry.errorColor) line += "the error color, because: " + why + "; paints ";
+            for (size_t i = 0; i < entry.colors.size(); ++i)
+                line += (i ? " + " : "") + describe(entry.colors[i]);
+            if (!entry.errorColor && !why.empty()) line += " (" + why + ")";
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    if (run.log.problems == 0) return 0;
+    std::fprintf(stderr, "%s: %d configuration problem%s\n", run.log.program.c_str(),
+                 run.log.problems, run.log.problems == 1 ? "" : "s");
+    return kExitConfigProblems;
+}

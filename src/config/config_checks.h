@@ -1,0 +1,24 @@
+// Checks that turn the configuration's silent fallbacks into messages: what
+// the file holds that no rule reads, and values outside their range.
+#pragma once
+
+#include <string_view>
+
+#include "xml/xml_node.h"
+
+class RunContext;
+
+// The XML reader's problems, elements and attributes that are not read, and a
+// missing PdfConfig or ColorMap. Messages carry the file's line numbers.
+void checkConfigurationShape(RunContext& run, const XmlDocument& document);
+
+// A tint or opacity: a number from 0 to 1.
+void checkUnitValue(RunContext& run, const XmlNode& element, std::string_view attribute,
+                    std::string_view text);
+
+// Every number of a CMYK text ("c,m,y,k", or the arguments of cmyk(...)) from 0 to 1.
+void checkCmykComponents(RunContext& run, const XmlNode& element, std::string_view text);
+
+// A flag that reads as true or false; anything else counts as false.
+void checkFlag(RunContext& run, const XmlNode& element, std::string_view attribute,
+               std::string_view text);
