@@ -10,6 +10,7 @@
 #include "recolor/color_text.h"
 #include "recolor/color_text_cache.h"
 #include "recolor/run_collector.h"
+#include "text/line_feed.h"
 
 namespace {
 
@@ -60,6 +61,28 @@ void appendSaveWithState(std::string& text, std::string_view name) {
     text += " gs\n";
 }
 
+// The saves a body opens and does not close: a q line adds one, a Q line
+// takes one away but never below zero.
+size_t openSaves(std::string_view body) {
+    size_t open = 0;
+    for (size_t from = 0; from < body.size();) {
+        size_t feed = nextLineFeed(body, from);
+        std::string_view line =
+            body.substr(from, feed == std::string_view::npos ? body.size() - from : feed - from);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line == "q")
+            ++open;
+        else if (line == "Q" && open > 0)
+            --open;
+        if (feed == std::string_view::npos) break;
+        from = feed + 1;
+    }
+    return open;
+}
+
 // Writes a run whose colour the configuration maps to output colours.
 // `previousColorText` is the colour the stream sets last before this run.
 void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
@@ -71,6 +94,9 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
     std::string_view currentState = ownState;
     ColorTextCache::Operators* working = &line.cmyk;
     bool saveOpen = false;
+    // Each copy closes the saves its body leaves open, or every copy would
+    // leave one more and the content's own restores would undo the wrong ones.
+    size_t bodySaves = colors.size() > 1 ? openSaves(body) : 0;
     repeat.clear();
 
     for (size_t i = 0; i < colors.size(); ++i) {
@@ -94,7 +120,14 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
                     edits.add(runPosition + run.colorLineOffset, 0, cache.inserted(*working));
             }
             if (stateChanged) {
-                edits.add(runPosition + run.bodyStart, 0, derived.save);
+                if (!body.empty() || run.bodyStart == 0) {
+                    edits.add(runPosition + run.bodyStart, 0, derived.save);
+                } else {
+                    // The repeat of an empty body goes before the line feed
+                    // that ends the line before it; the save must come first.
+                    std::string save = "\nq\n/" + std::string(newState) + " gs";
+                    edits.addOnce(runPosition + run.bodyStart - 1, 0, save);
+                }
                 saveOpen = true;
             }
             continue;
@@ -115,12 +148,21 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             saveOpen = true;
         }
         if (!body.empty()) repeat += body.substr(0, body.size() - 1);
+        for (size_t k = 0; k < bodySaves; ++k) repeat += "\nQ";
     }
     if (saveOpen) repeat += "\nQ";
-    if (!repeat.empty()) {
-        // Just before the line feed that ends the painting operator.
-        uint64_t end = runPosition + run.bodyStart + body.size();
-        edits.addOnce(body.empty() ? end : end - 1, 0, repeat);
+    if (repeat.empty()) return;
+    // Just before the line feed that ends the painting operator, or for an
+    // empty body the one that ends the line before it, so that the repeat
+    // never joins the next line.
+    const uint64_t bodyPosition = runPosition + run.bodyStart;
+    if (!body.empty()) {
+        edits.addOnce(bodyPosition + body.size() - 1, 0, repeat);
+    } else if (run.bodyStart > 0) {
+        edits.addOnce(bodyPosition - 1, 0, repeat);
+    } else {
+        repeat += '\n';
+        edits.addOnce(runPosition, 0, repeat);
     }
 }
 
