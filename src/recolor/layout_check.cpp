@@ -3,7 +3,9 @@
 // named. One pass; nothing is kept per line but the line's tokens.
 #include "recolor/layout_check.h"
 
+#include <array>
 #include <charconv>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/object_dictionary.h"
@@ -11,13 +13,18 @@
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\0';
-}
+enum ByteClass : uint8_t { kRegular, kSpace, kNewline, kDelimiter };
 
-bool isDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\f\0", 5)) classes[c] = kSpace;
+    classes['\n'] = kNewline;
+    for (unsigned char c : std::string_view("()<>[]{}/%")) classes[c] = kDelimiter;
+    return classes;
+}();
+
+uint8_t classOf(char c) {
+    return kClasses[static_cast<unsigned char>(c)];
 }
 
 bool isNumber(std::string_view token) {
@@ -45,10 +52,73 @@ size_t blankSeparatedWords(std::string_view line) {
     return words;
 }
 
+enum class Op : uint8_t {
+    None,  // an operand
+    Other,
+    Fill,
+    Stroke,
+    State,
+    Save,
+    Restore,
+    BeginText,
+    EndText,
+    Paint,       // f, f* or S
+    OtherColor,  // k, K, g, G, cs, CS, sc, scn, SC, SCN
+    OtherPaint,  // B, B*, b, b*, s, F, sh
+    XObject,
+    InlineImage,
+};
+
+Op operatorOf(std::string_view w) {
+    switch (w.size()) {
+        case 1:
+            switch (w[0]) {
+                case 'q':
+                    return Op::Save;
+                case 'Q':
+                    return Op::Restore;
+                case 'f':
+                case 'S':
+                    return Op::Paint;
+                case 'k':
+                case 'K':
+                case 'g':
+                case 'G':
+                    return Op::OtherColor;
+                case 'B':
+                case 'b':
+                case 's':
+                case 'F':
+                    return Op::OtherPaint;
+                default:
+                    return Op::Other;
+            }
+        case 2:
+            if (w == "rg") return Op::Fill;
+            if (w == "RG") return Op::Stroke;
+            if (w == "gs") return Op::State;
+            if (w == "BT") return Op::BeginText;
+            if (w == "ET") return Op::EndText;
+            if (w == "f*") return Op::Paint;
+            if (w == "cs" || w == "CS" || w == "sc" || w == "SC") return Op::OtherColor;
+            if (w == "B*" || w == "b*" || w == "sh") return Op::OtherPaint;
+            if (w == "Do") return Op::XObject;
+            if (w == "BI" || w == "ID" || w == "EI") return Op::InlineImage;
+            return Op::Other;
+        case 3:
+            return w == "scn" || w == "SCN" ? Op::OtherColor : Op::Other;
+        case 4:
+        case 5:
+            return w == "true" || w == "false" || w == "null" ? Op::None : Op::Other;
+        default:
+            return Op::Other;
+    }
+}
+
 struct Token {
     size_t at = 0;
     std::string_view text;
-    bool isOperator = false;
+    Op op = Op::None;
 };
 
 // Where a colour in force came from: the offset of the colour line that set
@@ -62,7 +132,9 @@ class ContentReader {
   public:
     ContentReader(std::string_view stream, int32_t object,
                   const std::map<std::string, ResourceRecord>& states)
-        : s_(stream), object_(object), states_(states) {}
+        : s_(stream), object_(object) {
+        for (const auto& entry : states) stateNames_.insert(entry.first);
+    }
 
     std::string read();
 
@@ -84,9 +156,9 @@ class ContentReader {
 
     std::string_view s_;
     int32_t object_;
-    const std::map<std::string, ResourceRecord>& states_;
     std::string reason_;
     std::vector<Token> tokens_;
+    std::unordered_set<std::string_view> stateNames_;  // views of the keys of states_
 
     bool inText_ = false;
     bool previousWasColorLine = false;
@@ -175,8 +247,8 @@ bool ContentReader::stateLine(size_t index, size_t lineStart, size_t lineEnd) {
         return unread("selects a graphics state with gs not on a line of its own", op.at);
     std::string_view name = tokens_[0].text.substr(1);
     bool joined = previousWasColorLine;
-    if (name.find('#') != std::string_view::npos ||
-        states_.find(std::string(name)) == states_.end() || (!joined && !name.starts_with("G")))
+    if (name.find('#') != std::string_view::npos || stateNames_.count(name) == 0 ||
+        (!joined && !name.starts_with("G")))
         return fail("selects the graphics state /" + std::string(name), op.at,
                     "which the line engine does not take as a state name");
     if (inText_) return unread("selects a graphics state inside a text object", op.at);
@@ -205,66 +277,77 @@ bool ContentReader::endLine(size_t lineStart, size_t lineEnd) {
 
     for (size_t index = 0; index < tokens_.size(); ++index) {
         const Token& token = tokens_[index];
-        if (!token.isOperator) continue;
+        if (token.op == Op::None || token.op == Op::Other) continue;
         std::string_view op = token.text;
         const bool last = index + 1 == tokens_.size();
-        if (op == "rg" || op == "RG") {
-            if (op == "RG" && tokens_.size() == 4)
-                return unread("sets a stroke colour with RG without rg", token.at);
-            if (!isColorLine)
-                return unread("sets a colour with " + std::string(op) + " not on a line of its own",
-                              token.at);
-            if (inText_) return unread("sets a colour inside a text object", token.at);
-            if (!last) continue;
-            if (tokens_.size() == 8 &&
-                (numberValue(tokens_[0].text) != numberValue(tokens_[4].text) ||
-                 numberValue(tokens_[1].text) != numberValue(tokens_[5].text) ||
-                 numberValue(tokens_[2].text) != numberValue(tokens_[6].text)))
-                return fail("sets different stroke and fill colours", lineStart,
-                            "which the line engine maps as one");
-            if (!closeSegment()) return false;
-            segment_ = Segment::Color;
-            segmentColor_ = fill_ = lineStart;
-            previousWasColorLine = true;
-        } else if (op == "gs") {
-            previousWasColorLine = wasColorLine;
-            if (!stateLine(index, lineStart, lineEnd)) return false;
-            previousWasColorLine = false;
-        } else if (op == "q" || op == "Q") {
-            if (tokens_.size() != 1)
-                return unread("saves or restores the graphics state not on a line of its own",
-                              token.at);
-            if (op == "q") {
-                saved_.push_back(fill_);
-                ++segmentDepth_;
-                continue;
+        switch (token.op) {
+            case Op::Fill:
+            case Op::Stroke:
+                if (token.op == Op::Stroke && tokens_.size() == 4)
+                    return unread("sets a stroke colour with RG without rg", token.at);
+                if (!isColorLine)
+                    return unread(
+                        "sets a colour with " + std::string(op) + " not on a line of its own",
+                        token.at);
+                if (inText_) return unread("sets a colour inside a text object", token.at);
+                if (!last) break;
+                if (tokens_.size() == 8 &&
+                    (numberValue(tokens_[0].text) != numberValue(tokens_[4].text) ||
+                     numberValue(tokens_[1].text) != numberValue(tokens_[5].text) ||
+                     numberValue(tokens_[2].text) != numberValue(tokens_[6].text)))
+                    return fail("sets different stroke and fill colours", lineStart,
+                                "which the line engine maps as one");
+                if (!closeSegment()) return false;
+                segment_ = Segment::Color;
+                segmentColor_ = fill_ = lineStart;
+                previousWasColorLine = true;
+                break;
+            case Op::State:
+                previousWasColorLine = wasColorLine;
+                if (!stateLine(index, lineStart, lineEnd)) return false;
+                previousWasColorLine = false;
+                break;
+            case Op::Save:
+            case Op::Restore: {
+                if (tokens_.size() != 1)
+                    return unread("saves or restores the graphics state not on a line of its own",
+                                  token.at);
+                if (token.op == Op::Save) {
+                    saved_.push_back(fill_);
+                    ++segmentDepth_;
+                    break;
+                }
+                if (!saved_.empty()) {
+                    fill_ = saved_.back();
+                    saved_.pop_back();
+                }
+                if (segmentDepth_ > 0) --segmentDepth_;
+                bool saveFollows =
+                    lineEnd + 2 < s_.size() && s_[lineEnd + 1] == 'q' && s_[lineEnd + 2] == '\n';
+                if (saveFollows) break;
+                if (!closeSegment()) return false;
+                segment_ = Segment::Restore;
+                firstAfterRestore_ = true;
+                break;
             }
-            if (!saved_.empty()) {
-                fill_ = saved_.back();
-                saved_.pop_back();
-            }
-            if (segmentDepth_ > 0) --segmentDepth_;
-            bool saveFollows =
-                lineEnd + 2 < s_.size() && s_[lineEnd + 1] == 'q' && s_[lineEnd + 2] == '\n';
-            if (saveFollows) continue;
-            if (!closeSegment()) return false;
-            segment_ = Segment::Restore;
-            firstAfterRestore_ = true;
-        } else if (op == "BT") {
-            inText_ = true;
-        } else if (op == "ET" || op == "f" || op == "f*" || op == "S") {
-            if (op == "ET") inText_ = false;
-            if (last && !paint(token.at)) return false;
-        } else if (op == "k" || op == "K" || op == "g" || op == "G" || op == "cs" || op == "CS" ||
-                   op == "sc" || op == "scn" || op == "SC" || op == "SCN") {
-            return unread("sets a colour with " + std::string(op), token.at);
-        } else if (op == "B" || op == "B*" || op == "b" || op == "b*" || op == "s" || op == "F" ||
-                   op == "sh") {
-            return unread("paints with " + std::string(op), token.at);
-        } else if (op == "Do") {
-            return unread("paints an XObject with Do", token.at);
-        } else if (op == "BI" || op == "ID" || op == "EI") {
-            return unread("has an inline image", token.at);
+            case Op::BeginText:
+                inText_ = true;
+                break;
+            case Op::EndText:
+            case Op::Paint:
+                if (token.op == Op::EndText) inText_ = false;
+                if (last && !paint(token.at)) return false;
+                break;
+            case Op::OtherColor:
+                return unread("sets a colour with " + std::string(op), token.at);
+            case Op::OtherPaint:
+                return unread("paints with " + std::string(op), token.at);
+            case Op::XObject:
+                return unread("paints an XObject with Do", token.at);
+            case Op::InlineImage:
+                return unread("has an inline image", token.at);
+            default:
+                break;
         }
     }
     return true;
@@ -283,7 +366,7 @@ std::string ContentReader::read() {
             lineStart = ++i;
             continue;
         }
-        if (isSpace(c)) {
+        if (classOf(c) == kSpace) {
             ++i;
             continue;
         }
@@ -308,17 +391,16 @@ std::string ContentReader::read() {
             i += i + 1 < n && s_[i + 1] == '>' ? 2 : 1;
         } else if (c == '/') {
             ++i;
-            while (i < n && !isSpace(s_[i]) && s_[i] != '\n' && !isDelimiter(s_[i])) ++i;
-        } else if (isDelimiter(c)) {
+            while (i < n && classOf(s_[i]) == kRegular) ++i;
+        } else if (classOf(c) == kDelimiter) {
             ++i;
         } else {
-            while (i < n && !isSpace(s_[i]) && s_[i] != '\n' && !isDelimiter(s_[i])) ++i;
+            while (i < n && classOf(s_[i]) == kRegular) ++i;
             std::string_view word = s_.substr(start, i - start);
-            bool op = !isNumber(word) && word != "true" && word != "false" && word != "null";
-            tokens_.push_back({start, word, op});
+            tokens_.push_back({start, word, isNumber(word) ? Op::None : operatorOf(word)});
             continue;
         }
-        tokens_.push_back({start, s_.substr(start, i - start), false});
+        tokens_.push_back({start, s_.substr(start, i - start), Op::None});
     }
     if (!endLine(lineStart, n) || !closeSegment()) return reason_;
     return {};
