@@ -413,7 +413,7 @@ std::string contentMisreading(std::string_view stream, int32_t objectNumber,
     return ContentReader(stream, objectNumber, states).read();
 }
 
-std::string lineLayoutMisreading(PdfDocument& document) {
+std::string_view contentStreamData(const PdfDocument& document) {
     std::string_view text = document.objectText(document.contentsObject);
     ObjectDictionary dictionary;
     if (text.empty() || !dictionary.load(document, document.contentsObject) ||
@@ -422,9 +422,15 @@ std::string lineLayoutMisreading(PdfDocument& document) {
     size_t from = static_cast<size_t>(dictionary.dictOffset + dictionary.dictLength);
     size_t keyword = text.find("stream", from);
     size_t end = text.rfind("endstream");
-    if (keyword == std::string_view::npos || end == std::string_view::npos) return {};
+    if (keyword == std::string_view::npos || end == std::string_view::npos || end < keyword)
+        return {};
     size_t start = text.find('\n', keyword);
     if (start == std::string_view::npos || start + 1 > end) return {};
-    return contentMisreading(text.substr(start + 1, end - start - 1), document.contentsObject,
-                             document.graphicsStates);
+    return text.substr(start + 1, end - start - 1);
+}
+
+std::string lineLayoutMisreading(PdfDocument& document) {
+    std::string_view stream = contentStreamData(document);
+    if (stream.empty()) return {};
+    return contentMisreading(stream, document.contentsObject, document.graphicsStates);
 }

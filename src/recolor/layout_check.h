@@ -15,6 +15,10 @@ struct ResourceRecord;
 // with the content object's number and the offset within its stream.
 std::string lineLayoutMisreading(PdfDocument& document);
 
+// The data of the page's content stream (a view into the input), empty
+// when it cannot be found.
+std::string_view contentStreamData(const PdfDocument& document);
+
 // The same for the bytes of a content stream; `states` are the page's
 // graphics states by name without "/".
 std::string contentMisreading(std::string_view stream, int32_t objectNumber,
