@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes a large single-page PDF in the layout tint_press reads, for benchmarks.
 
-usage: make_input.py <megabytes> <mixed|paths> <output.pdf>
+usage: make_input.py <megabytes> <mixed|paths|layout> <output.pdf>
 
 mixed: filled paths, even-odd fills, stroked paths with stroke-and-fill colour
 lines, and text runs inside q/Q; most runs select their own graphics state.
 paths: filled and stroked paths only, no q/Q at all.
+layout: as mixed, but each stroke-and-fill line sets one colour for both, so
+the line engine reads the whole page right (the line-layout check passes).
 The content is deterministic for a given size and mix.
 """
 import random
@@ -21,10 +23,11 @@ COLORS = [
 STATES = ["GS0", "GS1", "GS2"]
 
 
-def color_line(rng, stroke=False):
+def color_line(rng, stroke=False, same=False):
     fill = "%.4f %.4f %.4f" % rng.choice(COLORS)
     if stroke:
-        return "%.4f %.4f %.4f RG %s rg\n" % (rng.choice(COLORS) + (fill,))
+        stroke_color = fill if same else "%.4f %.4f %.4f" % rng.choice(COLORS)
+        return "%s RG %s rg\n" % (stroke_color, fill)
     return fill + " rg\n"
 
 
@@ -43,14 +46,15 @@ def path(rng, points):
 
 def run(rng, mix):
     kind = rng.random()
-    if mix == "mixed" and kind < 0.2:
+    if mix in ("mixed", "layout") and kind < 0.2:
         return ("q\n" + color_line(rng) + state_line(rng) + "BT\n/F1 6 Tf\n%d %d Td\n(%d) Tj\nET\nQ\n"
                 % (rng.randrange(0, 560), rng.randrange(0, 760), rng.randrange(0, 100)))
     if kind < 0.55:
         return color_line(rng) + state_line(rng) + path(rng, 6) + "h\nf\n"
     if kind < 0.7:
         return color_line(rng) + state_line(rng) + path(rng, 8) + "h\nf*\n"
-    return color_line(rng, stroke=True) + state_line(rng) + "0.5 w\n" + path(rng, 4) + "S\n"
+    return (color_line(rng, stroke=True, same=mix == "layout") + state_line(rng) + "0.5 w\n"
+            + path(rng, 4) + "S\n")
 
 
 def content(size, mix):
@@ -89,7 +93,7 @@ def pdf(stream):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths"):
+    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths", "layout"):
         sys.exit(__doc__)
     megabytes, mix, target = float(sys.argv[1]), sys.argv[2], sys.argv[3]
     with open(target, "w", newline="\n") as f:

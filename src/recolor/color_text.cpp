@@ -54,7 +54,11 @@ uint32_t componentByte(double component) {
 
 std::string convertColorLine(std::string_view colorLine, uint32_t& rgb) {
     std::vector<std::string> tokens = splitTokens(colorLine, " ");
-    if (tokens.size() != 4 && tokens.size() != 8) return {};
+    // Only "r g b rg", "r g b RG" and "r g b RG r g b rg" set RGB colours; a
+    // dash pattern or a path line of four words must keep its bytes.
+    bool fill = tokens.size() == 4 && (tokens[3] == "rg" || tokens[3] == "RG");
+    bool both = tokens.size() == 8 && tokens[3] == "RG" && tokens[7] == "rg";
+    if (!fill && !both) return {};
     std::string text;
     for (size_t group = 0; group < tokens.size(); group += 4) {
         if (group > 0) text += ' ';

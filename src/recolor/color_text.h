@@ -11,9 +11,9 @@
 
 class PdfDocument;
 
-// The DeviceCMYK operators equivalent to an RGB colour line ("r g b rg" or
-// "r g b RG r g b rg"), and in `rgb` the line's fill colour as 0xRRGGBB.
-// Any other line gives empty text and leaves `rgb` untouched.
+// The DeviceCMYK operators equivalent to an RGB colour line ("r g b rg",
+// "r g b RG" or "r g b RG r g b rg"), and in `rgb` the line's last colour as
+// 0xRRGGBB. Any other line gives empty text and leaves `rgb` untouched.
 std::string convertColorLine(std::string_view colorLine, uint32_t& rgb);
 
 // The RGB value 0xRRGGBB of three components (each scaled by 255, rounded).

@@ -9,7 +9,10 @@
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
 #include "recolor/color_text_cache.h"
+#include "recolor/layout_check.h"
 #include "recolor/run_collector.h"
+#include "recolor/run_refusal.h"
+#include "text/line_feed.h"
 
 namespace {
 
@@ -60,17 +63,50 @@ void appendSaveWithState(std::string& text, std::string_view name) {
     text += " gs\n";
 }
 
+// The saves a body opens and does not close: a q line adds one, a Q line
+// takes one away but never below zero.
+size_t openSaves(std::string_view body) {
+    size_t open = 0;
+    for (size_t from = 0; from < body.size();) {
+        size_t feed = nextLineFeed(body, from);
+        std::string_view line =
+            body.substr(from, feed == std::string_view::npos ? body.size() - from : feed - from);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line == "q")
+            ++open;
+        else if (line == "Q" && open > 0)
+            --open;
+        if (feed == std::string_view::npos) break;
+        from = feed + 1;
+    }
+    return open;
+}
+
 // Writes a run whose colour the configuration maps to output colours.
 // `previousColorText` is the colour the stream sets last before this run.
-void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
-                      uint64_t runPosition, std::string_view ownState,
-                      ColorTextCache::Line& line, const std::vector<ColorSpec>& colors,
-                      std::string& previousColorText, std::string& repeat) {
+// False, part way, for a run inside a text object that would need a save or
+// a repeated body there.
+bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
+                      uint64_t runPosition, std::string_view ownState, ColorTextCache::Line& line,
+                      const std::vector<ColorSpec>& colors, std::string& previousColorText,
+                      std::string& repeat) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
     std::string_view currentState = ownState;
     ColorTextCache::Operators* working = &line.cmyk;
     bool saveOpen = false;
+    // Each copy closes the saves its body leaves open, or every copy would
+    // leave one more and the content's own restores would undo the wrong ones.
+    size_t bodySaves = colors.size() > 1 ? openSaves(body) : 0;
+    // Read only for runs that need a save or a repeat.
+    int insideText = -1;
+    auto mayNotSave = [&] {
+        if (insideText < 0) insideText = bodyInsideTextObject(body) ? 1 : 0;
+        return insideText == 1;
+    };
     repeat.clear();
 
     for (size_t i = 0; i < colors.size(); ++i) {
@@ -94,11 +130,20 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
                     edits.add(runPosition + run.colorLineOffset, 0, cache.inserted(*working));
             }
             if (stateChanged) {
-                edits.add(runPosition + run.bodyStart, 0, derived.save);
+                if (mayNotSave()) return false;
+                if (!body.empty() || run.bodyStart == 0) {
+                    edits.add(runPosition + run.bodyStart, 0, derived.save);
+                } else {
+                    // The repeat of an empty body goes before the line feed
+                    // that ends the line before it; the save must come first.
+                    std::string save = "\nq\n/" + std::string(newState) + " gs";
+                    edits.addOnce(runPosition + run.bodyStart - 1, 0, save);
+                }
                 saveOpen = true;
             }
             continue;
         }
+        if (mayNotSave()) return false;
         // Each repeated body is painted in its own colour's state; a save
         // from the colour before is closed first.
         if (saveOpen) {
@@ -115,13 +160,23 @@ void rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             saveOpen = true;
         }
         if (!body.empty()) repeat += body.substr(0, body.size() - 1);
+        for (size_t k = 0; k < bodySaves; ++k) repeat += "\nQ";
     }
     if (saveOpen) repeat += "\nQ";
-    if (!repeat.empty()) {
-        // Just before the line feed that ends the painting operator.
-        uint64_t end = runPosition + run.bodyStart + body.size();
-        edits.addOnce(body.empty() ? end : end - 1, 0, repeat);
+    if (repeat.empty()) return true;
+    // Just before the line feed that ends the painting operator, or for an
+    // empty body the one that ends the line before it, so that the repeat
+    // never joins the next line.
+    const uint64_t bodyPosition = runPosition + run.bodyStart;
+    if (!body.empty()) {
+        edits.addOnce(bodyPosition + body.size() - 1, 0, repeat);
+    } else if (run.bodyStart > 0) {
+        edits.addOnce(bodyPosition - 1, 0, repeat);
+    } else {
+        repeat += '\n';
+        edits.addOnce(runPosition, 0, repeat);
     }
+    return true;
 }
 
 }  // namespace
@@ -131,12 +186,31 @@ bool PdfDocument::recolorContent() {
     if (found == objectsByNumber.end() || found->second == nullptr) return true;
     ObjectEntry& entry = *found->second;
 
+    // Content that the rewrite would turn into a wrong page is refused.
+    std::string_view stream = contentStreamData(*this);
+    std::string refusal = stringAcrossReadLines(stream, contentsObject);
+    std::string_view text = objectText(contentsObject);
+    const uint64_t streamStart =
+        stream.empty() ? 0 : static_cast<uint64_t>(stream.data() - text.data());
+    auto refuse = [&](const ColorRun& colorRun, const char* what, const char* why) {
+        uint64_t at = colorRun.start > streamStart ? colorRun.start - streamStart : 0;
+        refusal = "Content (object " + std::to_string(contentsObject) + ") " + what +
+                  " at offset " + std::to_string(at) + ", " + why;
+    };
+    if (!refusal.empty()) {
+        run.logMessage(Error, "%s", refusal.c_str());
+        return false;
+    }
+    InheritedColorCheck inherited(text);
+
     ObjectDictionary dictionary;
     StreamEdits edits(entry);
     ColorTextCache cache(*this, entry.edits);
     std::string previousColorText;
     std::string repeat;
     forEachColorRun(*this, dictionary, [&](const ColorRun& colorRun) {
+        if (!refusal.empty()) return;
+        inherited.ownColorLine(colorRun);
         cache.trim();
         const uint64_t runPosition = static_cast<uint64_t>(entry.offset) + colorRun.start;
         std::string_view stateName = colorRun.effectiveStateName();
@@ -159,8 +233,14 @@ bool PdfDocument::recolorContent() {
             colors = &plain->second;
 
         if (colors != nullptr) {
-            rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line, *colors,
-                             previousColorText, repeat);
+            if (colorRun.colorLine.empty() && !inherited.stillInForce(colorRun))
+                return refuse(colorRun,
+                              "starts a run with its state line after another colour was set",
+                              "which the line engine does not see");
+            if (!rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line, *colors,
+                                  previousColorText, repeat))
+                return refuse(colorRun, "sets a colour inside a text object",
+                              "which the line engine does not read");
         } else if (!run.cmykConversion) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
@@ -169,6 +249,10 @@ bool PdfDocument::recolorContent() {
             previousColorText = entry.edits.text(converted);
         }
     });
+    if (!refusal.empty()) {
+        run.logMessage(Error, "%s", refusal.c_str());
+        return false;
+    }
     if (dictionary.dictLength <= 0) return true;
 
     dictionary.set("Length", correctedLength(dictionary.get("Length"), edits.lengthDelta()));
