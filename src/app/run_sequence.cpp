@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "general/general_engine.h"
 #include "pdf/pdf_document.h"
+#include "recolor/layout_check.h"
 
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {
@@ -44,7 +45,11 @@ namespace {
 
 // The line engine's run on a loaded input.
 int runLineEngine(PdfDocument& document, const std::string& outputPath) {
-    document.recolorContent();
+    // Content the line engine would misrecolour is refused, with its Error line.
+    if (!document.recolorContent()) {
+        document.run.flushLog();
+        return -1;
+    }
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.
     bool written = document.writeOutput(outputPath);
@@ -62,15 +67,14 @@ int runEngines(PdfDocument& document, EngineChoice engine, const std::string& in
     } else {
         document.logRefusal = engine == EngineChoice::Line;
         bool loaded = readInputFile(document, inputPath);
-        if (engine == EngineChoice::Line || (!loaded && document.refusal.empty())) {
-            if (!loaded) {
-                run.flushLog();
-                return -1;
-            }
-            run.logMessage(Info, "Engine: line");
-            return runLineEngine(document, outputPath);
+        // A file that cannot be read at all is no case for the general engine either.
+        if (!loaded && (engine == EngineChoice::Line || document.refusal.empty())) {
+            run.flushLog();
+            return -1;
         }
-        std::string reason = loaded ? std::string() : document.refusal;
+        std::string reason;
+        if (engine == EngineChoice::Auto)
+            reason = loaded ? lineLayoutMisreading(document) : document.refusal;
         if (reason.empty()) {
             run.logMessage(Info, "Engine: line");
             return runLineEngine(document, outputPath);

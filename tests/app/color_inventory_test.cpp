@@ -49,7 +49,8 @@ TEST(ColorInventory, ListsKeysRunsAndVerdicts) {
         EXPECT_NE(entry.path().extension(), ".log") << "the inventory writes no log";
 
     // The tool rewrites exactly the mapped runs.
-    ToolResult result = runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path());
+    ToolResult result =
+        runToolBinary({"--engine=line", "in.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
     std::string output = readFile(dir / "out.pdf");
     EXPECT_EQ(output.find("0.2 0.4 0.6 rg"), std::string::npos);

@@ -80,7 +80,8 @@ TEST_P(RepeatRenderTest, RendersBalanced) {
     TempDir dir;
     writeFile(dir / "in.pdf", minimalPage(c.content).build());
     writeFile(dir / "config.xml", config(c.colors));
-    ToolResult result = runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path());
+    ToolResult result =
+        runToolBinary({"--engine=line", "in.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
     std::string stream = contentStream(readFile(dir / "out.pdf"));
     EXPECT_EQ(stream, c.expected);
