@@ -34,6 +34,11 @@ bool checkTrailer(PdfDocument& document, size_t trailerPosition, std::string& fa
 bool PdfDocument::loadDocument() {
     std::string fault;
     size_t trailerPosition = 0;
+    // The output keeps the input's first bytes, so without a header it would have none.
+    if (std::string_view(input).substr(0, 5) != "%PDF-") {
+        run.logMessage(Error, "%s", "The input does not begin with a %PDF- header");
+        return false;
+    }
     if (!indexCrossReference(*this, trailerPosition, fault) ||
         !checkTrailer(*this, trailerPosition, fault) || !walkFirstPage(*this, fault)) {
         run.logMessage(Error, "%s", fault.c_str());
