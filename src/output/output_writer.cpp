@@ -59,14 +59,15 @@ void writeXrefSection(const PdfDocument& document, StagedFile& out, std::string&
     char line[32];
     while (at != byNumber.end() || zeroMissing) {
         int32_t first = zeroMissing ? 0 : (*at).first;
-        int32_t count = zeroMissing ? 1 : 0;
+        int32_t next = first;  // the next number to list
+        if (zeroMissing) ++next;
+        int32_t count = next - first;
         for (auto run = at; run != byNumber.end() && (*run).first == first + count; ++run) ++count;
         std::snprintf(line, sizeof line, "%d %d\n", first, count);
         section += line;
         if (zeroMissing) appendXrefEntry(section, nullptr);
         zeroMissing = false;
-        for (int32_t number = first; at != byNumber.end() && (*at).first == number;
-             ++at, ++number) {
+        for (; at != byNumber.end() && (*at).first == next; ++at, ++next) {
             const ObjectEntry* entry = (*at).second;
             appendXrefEntry(section, entry == freeEntry ? nullptr : entry);
             if (section.size() >= (1 << 16)) {

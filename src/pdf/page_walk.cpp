@@ -47,14 +47,10 @@ size_t streamDataStart(std::string_view input, size_t regionStart, size_t region
     return kNotFound;
 }
 
-// The bytes from the data's start to the next "endstream" without the end of
-// line before it: what /Length should have said.
+// The bytes from the data's start to the next "endstream", for the message.
 size_t dataUpToEndstream(std::string_view object, size_t dataStart) {
     size_t end = findFirst(object, "endstream", dataStart);
-    if (end == kNotFound) return kNotFound;
-    if (end > dataStart && object[end - 1] == '\n') --end;
-    if (end > dataStart && object[end - 1] == '\r') --end;
-    return end - dataStart;
+    return end == kNotFound ? kNotFound : end - dataStart;
 }
 
 class PageWalk {
@@ -237,7 +233,8 @@ private:
             return fail(name + ": /Length " + std::to_string(length) +
                         " does not match the stream data" +
                         (actual == kNotFound ? std::string(" (no endstream)")
-                                             : " (" + std::to_string(actual) + " bytes)"));
+                                             : " (" + std::to_string(actual) +
+                                                   " bytes up to endstream)"));
         }
         size_t end = findFirst(object, "endobj\n", after + 9);
         if (end == kNotFound) return fail(name + " has no \"endobj\" line after its stream");
