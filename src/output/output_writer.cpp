@@ -94,7 +94,8 @@ int32_t PdfDocument::addObject(const std::string& body) {
     // A new object's text never recurs, so it is not looked up.
     entry.edits.insert(static_cast<uint64_t>(inputStartxref), 0,
                        entry.edits.store(header + body + "endobj\n"), 0);
-    objectsByNumber.add(number, static_cast<size_t>(std::distance(objectsByOffset.begin(), stored)));
+    objectsByNumber.add(number,
+                        static_cast<size_t>(std::distance(objectsByOffset.begin(), stored)));
     return number;
 }
 
@@ -149,8 +150,8 @@ bool PdfDocument::writeOutput(const std::string& path) {
     auto root = objectsByNumber.find(rootObject);
     int32_t rootGeneration = root == objectsByNumber.end() ? 0 : root->second->generation;
     char line[96];
-    std::snprintf(line, sizeof line, "trailer\n<< /Size %d\n/Root %d %d R\n>>\nstartxref\n",
-                  size, rootObject, rootGeneration);
+    std::snprintf(line, sizeof line, "trailer\n<< /Size %d\n/Root %d %d R\n>>\nstartxref\n", size,
+                  rootObject, rootGeneration);
     section += line;
     std::snprintf(line, sizeof line, "%lld\n%%%%EOF", static_cast<long long>(xref));
     section += line;

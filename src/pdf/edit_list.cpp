@@ -27,7 +27,9 @@ void EditList::Records::insert(size_t index, const Record& record) {
     (*this)[index] = record;
 }
 
-EditList::EditList(const EditList& other) { *this = other; }
+EditList::EditList(const EditList& other) {
+    *this = other;
+}
 
 EditList::~EditList() = default;
 
@@ -61,8 +63,7 @@ std::string_view EditList::keep(std::string_view text) {
     // Blocks double from the first text's size, so one short text costs one
     // short block, and never move, so views into them stay valid.
     if (store.blocks.empty() || store.blockSize - store.blockUsed < text.size()) {
-        store.blockSize =
-            std::max(text.size(), std::min(kTextBlockLimit, store.blockSize * 2));
+        store.blockSize = std::max(text.size(), std::min(kTextBlockLimit, store.blockSize * 2));
         store.blocks.emplace_back(new char[store.blockSize]);
         store.blockUsed = 0;
     }
@@ -89,7 +90,9 @@ EditList::TextId EditList::intern(std::string_view text) {
     return number;
 }
 
-EditList::TextId EditList::store(std::string_view text) { return add(text); }
+EditList::TextId EditList::store(std::string_view text) {
+    return add(text);
+}
 
 bool EditList::insert(uint64_t position, uint64_t removed, TextId text, int32_t sequence) {
     if (!store_ || text >= store_->texts.size()) throw std::out_of_range("edit text");

@@ -21,7 +21,7 @@ struct ObjectEdit {
 };
 
 class EditList {
-public:
+  public:
     // An edit as the list hands it out; `text` stays valid until the list changes.
     struct Item {
         uint64_t position = 0;
@@ -60,7 +60,7 @@ public:
     bool empty() const { return size() == 0; }
 
     class Iterator {
-    public:
+      public:
         using difference_type = std::ptrdiff_t;
         using value_type = Item;
         Iterator(const EditList* list, size_t index) : list_(list), index_(index) {}
@@ -76,7 +76,7 @@ public:
         bool operator==(const Iterator& other) const { return index_ == other.index_; }
         bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
-    private:
+      private:
         const EditList* list_;
         size_t index_;
         mutable Item current_;
@@ -84,7 +84,7 @@ public:
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
 
-private:
+  private:
     struct Record {
         uint64_t position;
         uint64_t removed;
@@ -96,7 +96,7 @@ private:
     // at 8192: a short list costs one small block, and a dense page's million
     // records are never copied to a larger block.
     class Records {
-    public:
+      public:
         size_t size() const { return size_; }
         Record& operator[](size_t index) {
             auto [block, offset] = locate(index);
@@ -109,7 +109,7 @@ private:
         void push_back(const Record& record);
         void insert(size_t index, const Record& record);
 
-    private:
+      private:
         static constexpr size_t kGrowingBlocks = 13;
         static constexpr size_t kFullBlock = size_t(1) << kGrowingBlocks;
         static std::pair<size_t, size_t> locate(size_t index) {

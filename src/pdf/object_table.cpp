@@ -45,10 +45,10 @@ void ObjectsByOffset::sortByKey() {
 }
 
 size_t ObjectsByNumber::lowerBound(int32_t number) const {
-    return static_cast<size_t>(
-        std::lower_bound(numbers_.begin(), numbers_.end(), number,
-                         [](const std::pair<int32_t, uint32_t>& p, int32_t n) { return p.first < n; }) -
-        numbers_.begin());
+    return static_cast<size_t>(std::lower_bound(numbers_.begin(), numbers_.end(), number,
+                                                [](const std::pair<int32_t, uint32_t>& p,
+                                                   int32_t n) { return p.first < n; }) -
+                               numbers_.begin());
 }
 
 ObjectsByNumber::const_iterator ObjectsByNumber::find(int32_t number) const {

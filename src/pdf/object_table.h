@@ -19,7 +19,7 @@ struct ObjectEntry {
 };
 
 class ObjectsByOffset {
-public:
+  public:
     using value_type = std::pair<uint64_t, ObjectEntry>;  // keys must not be changed
     using iterator = std::deque<value_type>::iterator;
     using const_iterator = std::deque<value_type>::const_iterator;
@@ -48,14 +48,14 @@ public:
     void append(uint64_t key, ObjectEntry entry) { entries_.emplace_back(key, std::move(entry)); }
     void sortByKey();
 
-private:
+  private:
     std::deque<value_type> entries_;
 };
 
 // Object number to entry, as (number, position in ObjectsByOffset) pairs in
 // number order. Iterators hand out (number, entry pointer) pairs by value.
 class ObjectsByNumber {
-public:
+  public:
     using value_type = std::pair<int32_t, ObjectEntry*>;
 
     explicit ObjectsByNumber(ObjectsByOffset& entries) : entries_(entries) {}
@@ -63,7 +63,7 @@ public:
     ObjectsByNumber& operator=(const ObjectsByNumber&) = delete;
 
     class const_iterator {
-    public:
+      public:
         using difference_type = std::ptrdiff_t;
         using value_type = ObjectsByNumber::value_type;
         struct Arrow {
@@ -80,7 +80,7 @@ public:
         bool operator==(const const_iterator& other) const { return at_ == other.at_; }
         bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
 
-    private:
+      private:
         const ObjectsByNumber* index_;
         size_t at_;
     };
@@ -109,7 +109,7 @@ public:
     }
     bool sortByNumber(int32_t& listedTwice);
 
-private:
+  private:
     value_type pairAt(size_t at) const {
         return {numbers_[at].first, &entries_[numbers_[at].second].second};
     }

@@ -230,11 +230,10 @@ private:
         }
         if (after == kNotFound) {
             size_t actual = dataUpToEndstream(object, dataStart);
-            return fail(name + ": /Length " + std::to_string(length) +
-                        " does not match the stream data" +
-                        (actual == kNotFound ? std::string(" (no endstream)")
-                                             : " (" + std::to_string(actual) +
-                                                   " bytes up to endstream)"));
+            return fail(
+                name + ": /Length " + std::to_string(length) + " does not match the stream data" +
+                (actual == kNotFound ? std::string(" (no endstream)")
+                                     : " (" + std::to_string(actual) + " bytes up to endstream)"));
         }
         size_t end = findFirst(object, "endobj\n", after + 9);
         if (end == kNotFound) return fail(name + " has no \"endobj\" line after its stream");

@@ -200,8 +200,9 @@ std::string misplacedTableFault(std::string_view input, size_t keyword, std::str
         std::string_view at = input.substr(static_cast<size_t>(startxref), 4096);
         size_t end = findFirst(at, "endobj");
         if (findFirst(at.substr(0, end == kNotFound ? at.size() : end), "/XRef") != kNotFound)
-            return fault + ": it points at a cross-reference stream (only classic "
-                           "cross-reference tables are supported)";
+            return fault +
+                   ": it points at a cross-reference stream (only classic "
+                   "cross-reference tables are supported)";
     }
     return fault;
 }

@@ -65,8 +65,8 @@ void expectTrueOffsets(const Written& out) {
     for (const auto& [n, line] : out.entries) {
         if (line == kFree) continue;
         size_t offset = std::stoul(line.substr(0, 10));
-        std::string header = std::to_string(n) + " " + std::to_string(std::stoi(line.substr(11, 5))) +
-                             " obj\n";
+        std::string header =
+            std::to_string(n) + " " + std::to_string(std::stoi(line.substr(11, 5))) + " obj\n";
         EXPECT_EQ(out.bytes.compare(offset, header.size(), header), 0) << "object " << n;
     }
 }
@@ -203,12 +203,18 @@ TEST(OutputWriter, ListsTheInputsNumbersAndGenerations) {
     const std::vector<Case> cases = {
         {"HighestNumberAlone",
          replaced(pdf, "trailer", "8388607 1\n0000000000 00000 f \ntrailer"),
-         {"0 6", "8388607 1"}, {{8388607, kFree}}, "<< /Size 8388608\n/Root 1 0 R\n"},
+         {"0 6", "8388607 1"},
+         {{8388607, kFree}},
+         "<< /Size 8388608\n/Root 1 0 R\n"},
         {"CatalogOfGenerationOne",
          replaced(replaced(pdf, entry(builder.offsetOf(1)), generationOne), "1 0 obj", "1 1 obj"),
-         {"0 6"}, {{1, generationOne}}, "<< /Size 6\n/Root 1 1 R\n"},
+         {"0 6"},
+         {{1, generationOne}},
+         "<< /Size 6\n/Root 1 1 R\n"},
         {"FreeEntryWithGeneration65536",
-         replaced(pdf, "0000000000 65535 f \n", "0000000000 65536 f \n"), {"0 6"}, {{0, kFree}},
+         replaced(pdf, "0000000000 65535 f \n", "0000000000 65536 f \n"),
+         {"0 6"},
+         {{0, kFree}},
          "<< /Size 6\n"},
     };
     for (const Case& c : cases) {

@@ -164,9 +164,10 @@ TEST(DocumentLoader, AcceptsTheseTableForms) {
              EXPECT_EQ(d.objectsByOffset.size(), 6u);
              EXPECT_EQ(d.objectsByNumber.at(6), d.objectsByNumber.at(0));
          }},
-        {"InUseGenerationIsKept", replaced(replaced(pdf, entryLine(builder.offsetOf(5)),
-                                                    entryLine(builder.offsetOf(5)).replace(11, 5, "00001")),
-                                           "5 0 obj", "5 1 obj"),
+        {"InUseGenerationIsKept",
+         replaced(replaced(pdf, entryLine(builder.offsetOf(5)),
+                           entryLine(builder.offsetOf(5)).replace(11, 5, "00001")),
+                  "5 0 obj", "5 1 obj"),
          [](const PdfDocument& d) {
              EXPECT_EQ(d.objectsByNumber.at(5)->generation, 1);
              EXPECT_EQ(d.objectsByNumber.at(4)->generation, 0);
@@ -239,10 +240,12 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
         {"EmptyExtGState", pageWith("/ExtGState <<\n>>\n"), noStates},
         {"EmptyResources", pageWith(""), noStates},
         {"NestedValueAloneOnItsLine",
-         pageWith("/ExtGState <<\n/GS0 5 0 R\n>>\n/Font << /F1 5 0 R >>\n"), {}},
+         pageWith("/ExtGState <<\n/GS0 5 0 R\n>>\n/Font << /F1 5 0 R >>\n"),
+         {}},
         {"FirstKeyOnTheOpeningLine",
-         pageWith("", "<< /Type /Page\n/Resources << /ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
-                      "/Contents 4 0 R\n>>\n"),
+         pageWith("",
+                  "<< /Type /Page\n/Resources << /ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
+                  "/Contents 4 0 R\n>>\n"),
          [](const PdfDocument& d) { EXPECT_EQ(d.graphicsStates.size(), 1u); }},
         {"OnlyTheFirstKidIsLoaded", severalKids,
          [](const PdfDocument& d) { EXPECT_EQ(d.pageObject, 3); }},

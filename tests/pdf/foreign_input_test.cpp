@@ -24,7 +24,9 @@ struct ForeignCase {
     std::function<void(const std::string& input, const std::string& output)> check;
 };
 
-void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 size_t count(const std::string& text, const std::string& pattern) {
     size_t n = 0;
@@ -70,7 +72,8 @@ std::vector<ForeignCase> foreignCases() {
         {"HighestObjectNumber", withFreshXref(highest),
          [](const std::string& input, const std::string& output) {
              EXPECT_LT(output.size(), 2 * input.size());
-             EXPECT_NE(output.find("\n8388607 3\n"), std::string::npos) << "with the two new objects";
+             EXPECT_NE(output.find("\n8388607 3\n"), std::string::npos)
+                 << "with the two new objects";
          }},
         {"FreeEntryWithGeneration65536",
          replaced(withFreshXref(pageObjects(runs)), "65535 f", "65536 f"),

@@ -84,8 +84,9 @@ std::string withLineEnds(const std::string& lineEnd) {
 // The minimal page whose last section is a cross-reference stream (object 6).
 std::string withXrefStream() {
     PdfBuilder page = minimalPage(kContent);
-    page.bodies.push_back("<<\n/Type /XRef\n/Size 7\n/W [1 2 1]\n/Root 1 0 R\n/Length 0\n>>\n"
-                          "stream\n\nendstream\n");
+    page.bodies.push_back(
+        "<<\n/Type /XRef\n/Size 7\n/W [1 2 1]\n/Root 1 0 R\n/Length 0\n>>\n"
+        "stream\n\nendstream\n");
     std::string pdf = page.build();
     return pdf.substr(0, pdf.rfind("\nxref\n") + 1) + "startxref\n" +
            std::to_string(page.offsetOf(6)) + "\n%%EOF\n";
@@ -103,7 +104,8 @@ std::vector<RefusedCase> refusedCases() {
         {"NoHeader", replaced(pdf, "%PDF-1.4", "%XDF-1.4"), "does not begin with a %PDF- header"},
         {"CrLfLineEnds", withLineEnds("\r\n"),
          "Object 1 ends its lines with CR or CRLF (only line feeds are supported)"},
-        {"CrLineEnds", withLineEnds("\r"), "ends its lines with CR (only line feeds are supported)"},
+        {"CrLineEnds", withLineEnds("\r"),
+         "ends its lines with CR (only line feeds are supported)"},
         // The cross-reference table.
         {"NoStartxref", replaced(pdf, "startxref", "startxrex"), "no startxref"},
         {"NoOffsetAfterStartxref", replaced(pdf, startxref, "startxref\n"),
@@ -157,8 +159,7 @@ std::vector<RefusedCase> refusedCases() {
         {"NoRoot", replaced(pdf, "/Root 1 0 R", "/Rot 1 0 R"), "The trailer has no /Root"},
         {"RootNotANumber", replaced(pdf, "/Root 1 0 R", "/Root x 0 R"),
          "The trailer's /Root does not name an object"},
-        {"PrevHiddenBehindAnotherKey", withTrailerExtra("/ID [<00> <00>] /Prev 9\n"),
-         "/Prev"},
+        {"PrevHiddenBehindAnotherKey", withTrailerExtra("/ID [<00> <00>] /Prev 9\n"), "/Prev"},
         {"Encrypt", withTrailerExtra("/Encrypt 9 0 R\n"), "/Encrypt"},
         // The walk to the page.
         {"CatalogMissing", replaced(pdf, "/Root 1 0 R", "/Root 9 0 R"),
@@ -176,18 +177,19 @@ std::vector<RefusedCase> refusedCases() {
         {"OneLinePageTreeNode", withBody(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"),
          "Page tree node (object 2): /Kids shares a line with another entry"},
         {"ContentsOnTheParentLine",
-         withBody(3, "<<\n/Type /Page\n/Parent 2 0 R /Contents 4 0 R\n/Resources <<\n"
-                     "/ExtGState <<\n/GS0 5 0 R\n>>\n>>\n>>\n"),
+         withBody(3,
+                  "<<\n/Type /Page\n/Parent 2 0 R /Contents 4 0 R\n/Resources <<\n"
+                  "/ExtGState <<\n/GS0 5 0 R\n>>\n>>\n>>\n"),
          "Page (object 3): /Contents shares a line with another entry"},
-        {"PagesNotAReference", editedBody(1, "/Pages 2 0 R", "/Pages 2"), "/Pages is not a reference"},
+        {"PagesNotAReference", editedBody(1, "/Pages 2 0 R", "/Pages 2"),
+         "/Pages is not a reference"},
         {"KidsEmpty", editedBody(2, "[3 0 R]", "[ ]"), "/Kids is empty"},
         {"KidsIndirect", editedBody(2, "[3 0 R]", "6 0 R"), "/Kids is not an inline array"},
         {"FirstKidIsAPageTreeNode",
          replaced(withBody(6, pagesNode), "/Kids [3 0 R]\n/Count 1\n>>\nendobj\n3 0 obj",
                   "/Kids [6 0 R]\n/Count 1\n>>\nendobj\n3 0 obj"),
          "object 6, is not a leaf page"},
-        {"LoopInThePageTree", editedBody(2, "[3 0 R]", "[2 0 R]"),
-         "(object 2) is reached twice"},
+        {"LoopInThePageTree", editedBody(2, "[3 0 R]", "[2 0 R]"), "(object 2) is reached twice"},
         {"KeyWithoutSpace", editedBody(3, "/Type /Page", "/Type/Page"),
          "key /Type/Page is not followed by a space"},
         {"ContentsArray", editedBody(3, "/Contents 4 0 R", "/Contents [4 0 R]"),
@@ -198,8 +200,7 @@ std::vector<RefusedCase> refusedCases() {
         {"NoResources", withPageResources(""), "Page (object 3) has no /Resources"},
         {"ResourcesIndirect", withPageResources("/Resources 5 0 R\n"),
          "/Resources is not an inline dictionary"},
-        {"ColorSpaceIndirect",
-         withPageResources("/Resources <<\n/ColorSpace 5 0 R\n>>\n"),
+        {"ColorSpaceIndirect", withPageResources("/Resources <<\n/ColorSpace 5 0 R\n>>\n"),
          "/Resources /ColorSpace is not an inline dictionary"},
         {"GraphicsStateMissing", editedBody(3, "/GS0 5 0 R", "/GS0 9 0 R"),
          "Graphics state /GS0 (object 9) is missing"},
@@ -212,15 +213,17 @@ std::vector<RefusedCase> refusedCases() {
         {"OpacityNotANumber", editedBody(5, "/ca 1.0", "/ca 1e999"), "/ca 1e999 is not a number"},
         // Content streams that cannot be rewritten as text.
         {"ContentFilter", editedBody(4, "/Length", "/Filter /FlateDecode\n/Length"), "/Filter"},
-        {"ContentFilterHiddenInAValue", editedBody(4, "/Length 19", "/Length 19 /Filter /FlateDecode"),
-         "/Filter"},
+        {"ContentFilterHiddenInAValue",
+         editedBody(4, "/Length 19", "/Length 19 /Filter /FlateDecode"), "/Filter"},
         {"LengthIndirect", editedBody(4, "/Length 19", "/Length 9 0 R"),
          "/Length is not a direct integer"},
         {"LengthNegative", editedBody(4, "/Length 19", "/Length -19"),
          "/Length is not a direct integer"},
-        {"LengthMissing", editedBody(4, "/Length 19\n", ""), "Content object (object 4) has no /Length"},
+        {"LengthMissing", editedBody(4, "/Length 19\n", ""),
+         "Content object (object 4) has no /Length"},
         {"LengthShort", editedBody(4, "/Length 19", "/Length 15"),
-         "Content object (object 4): /Length 15 does not match the stream data (19 bytes up to endstream)"},
+         "Content object (object 4): /Length 15 does not match the stream data (19 bytes up to "
+         "endstream)"},
         {"LengthPastTheObject", editedBody(4, "/Length 19", "/Length 190"),
          "/Length 190 does not match the stream data (19 bytes up to endstream)"},
         {"EndobjLineInDataWithWrongLength",
@@ -233,7 +236,8 @@ std::vector<RefusedCase> refusedCases() {
          editedBody(4, "<<\n/Length 19\n>>\n", "<< /Length 19 /DL 19 >>\n"),
          "Content object (object 4): closing >> does not begin a line"},
         {"OneLinePage",
-         withBody(3, "<< /Type /Page /Resources << /ExtGState << /GS0 5 0 R >> >> /Contents 4 0 R >>\n"),
+         withBody(
+             3, "<< /Type /Page /Resources << /ExtGState << /GS0 5 0 R >> >> /Contents 4 0 R >>\n"),
          "Page (object 3): closing >> does not begin a line"},
         {"NestedDictionarySharesItsLine",
          withPageResources("/Resources <<\n/ExtGState <<\n/GS0 5 0 R\n>> /ProcSet [/PDF]\n>>\n"),
