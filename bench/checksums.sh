@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves that speed work changes no output byte: runs the tool on the
-# benchmark inputs and compares the SHA-256 of each output with the list in
-# bench/checksums.txt.
+# benchmark inputs (dense pages of 1 to 100 MB, and small pages among 100,000
+# and 1,000,000 objects) and compares the SHA-256 of each output with the list
+# in bench/checksums.txt.
 #
 # usage: bench/checksums.sh [--update] [build folder with tint_press, default build-release]
 set -euo pipefail
@@ -14,13 +15,13 @@ mkdir -p "$work"
 list="$root/bench/checksums.txt"
 current=$(mktemp)
 trap 'rm -f "$current"' EXIT
-for mix in mixed paths; do
-  for size in 1 10 100; do
-    input="$work/$mix-$size.pdf"
-    [[ -f $input ]] || python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
-    (cd "$work" && "$build/tint_press" "$input" "$root/bench/bench-config.xml" "$mix-$size.out.pdf" >/dev/null)
-    echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $mix-$size" >>"$current"
-  done
+inputs="mixed-1 mixed-10 mixed-100 paths-1 paths-10 paths-100 objects-100 objects-1000"
+for name in $inputs; do
+  mix=${name%-*} size=${name##*-}
+  input="$work/$mix-$size.pdf"
+  [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
+  (cd "$work" && "$build/tint_press" "$input" "$root/bench/bench-config.xml" "$mix-$size.out.pdf" >/dev/null)
+  echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $mix-$size" >>"$current"
 done
 rm -f "$work"/tint-press-*.log
 if ((update)); then

@@ -2,12 +2,15 @@
 """Writes a large single-page PDF in the layout tint_press reads, for benchmarks.
 
 usage: make_input.py <megabytes> <mixed|paths|layout> <output.pdf>
+       make_input.py <thousands of objects> objects <output.pdf>
 
 mixed: filled paths, even-odd fills, stroked paths with stroke-and-fill colour
 lines, and text runs inside q/Q; most runs select their own graphics state.
 paths: filled and stroked paths only, no q/Q at all.
 layout: as mixed, but each stroke-and-fill line sets one colour for both, so
 the line engine reads the whole page right (the line-layout check passes).
+objects: a small mixed page among that many small objects that the run never
+edits (dictionaries and arrays, about 60 bytes each with their table entry).
 The content is deterministic for a given size and mix.
 """
 import random
@@ -67,7 +70,14 @@ def content(size, mix):
     return "".join(parts)
 
 
-def pdf(stream):
+def filler(number):
+    # Small objects as forms, annotations and outlines leave them.
+    if number % 3 == 0:
+        return "[%d 0 R /XYZ 0 %d]\n" % (number - 1, number % 800)
+    return "<<\n/N %d\n/Rect [0 0 %d %d]\n>>\n" % (number, number % 600, number % 800)
+
+
+def pdf(stream, extra=0):
     bodies = [
         "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n",
         "<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\n",
@@ -79,6 +89,7 @@ def pdf(stream):
         "<<\n/Type /ExtGState\n/ca 0.8\n/LW 2\n>>\n",
         "<<\n/Type /Font\n/Subtype /Type1\n/BaseFont /Helvetica\n>>\n",
     ]
+    bodies.extend(filler(number) for number in range(len(bodies) + 1, len(bodies) + 1 + extra))
     out = ["%PDF-1.4\n"]
     offsets, position = [], len(out[0])
     for number, body in enumerate(bodies, start=1):
@@ -93,8 +104,11 @@ def pdf(stream):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths", "layout"):
+    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths", "layout", "objects"):
         sys.exit(__doc__)
-    megabytes, mix, target = float(sys.argv[1]), sys.argv[2], sys.argv[3]
+    size, mix, target = float(sys.argv[1]), sys.argv[2], sys.argv[3]
     with open(target, "w", newline="\n") as f:
-        f.write(pdf(content(int(megabytes * 1024 * 1024), mix)))
+        if mix == "objects":
+            f.write(pdf(content(64 * 1024, "mixed"), int(size * 1000)))
+        else:
+            f.write(pdf(content(int(size * 1024 * 1024), mix)))

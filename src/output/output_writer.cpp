@@ -2,7 +2,7 @@
 // the run, one new cross-reference section and a trailer with /Size and /Root.
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
+#include <iterator>
 
 #include "output/staged_file.h"
 #include "pdf/pdf_document.h"
@@ -35,11 +35,47 @@ bool editsFit(const PdfDocument& document) {
     return true;
 }
 
-std::string xrefEntry(int64_t offset) {
+void appendXrefEntry(std::string& section, const ObjectEntry* entry) {
+    if (entry == nullptr) {
+        section += "0000000000 65535 f \n";
+        return;
+    }
     char line[32];
-    if (offset == 0) return "0000000000 65535 f \n";
-    std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(offset));
-    return line;
+    std::snprintf(line, sizeof line, "%010lld %05d n \n", static_cast<long long>(entry->offset),
+                  entry->generation);
+    section += line;
+}
+
+// One subsection per run of consecutive numbers the table has, so a file
+// whose numbers have gaps gets a table of the numbers it uses, not of every
+// number up to the highest. Object 0 heads the table as a free entry.
+void writeXrefSection(const PdfDocument& document, StagedFile& out, std::string& section) {
+    const ObjectEntry* freeEntry = nullptr;
+    if (!document.objectsByOffset.empty() && document.objectsByOffset.begin()->first == 0)
+        freeEntry = &document.objectsByOffset.begin()->second;
+    const ObjectsByNumber& byNumber = document.objectsByNumber;
+    auto at = byNumber.begin();
+    bool zeroMissing = at == byNumber.end() || (*at).first != 0;
+    char line[32];
+    while (at != byNumber.end() || zeroMissing) {
+        int32_t first = zeroMissing ? 0 : (*at).first;
+        int32_t next = first;  // the next number to list
+        if (zeroMissing) ++next;
+        int32_t count = next - first;
+        for (auto run = at; run != byNumber.end() && (*run).first == first + count; ++run) ++count;
+        std::snprintf(line, sizeof line, "%d %d\n", first, count);
+        section += line;
+        if (zeroMissing) appendXrefEntry(section, nullptr);
+        zeroMissing = false;
+        for (; at != byNumber.end() && (*at).first == next; ++at, ++next) {
+            const ObjectEntry* entry = (*at).second;
+            appendXrefEntry(section, entry == freeEntry ? nullptr : entry);
+            if (section.size() >= (1 << 16)) {
+                out.write(section);
+                section.clear();
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -49,14 +85,17 @@ int32_t PdfDocument::addObject(const std::string& body) {
     // or shared free entries never hands out a number twice.
     int32_t number = objectsByNumber.empty()
                          ? static_cast<int32_t>(std::max<size_t>(objectsByOffset.size(), 1))
-                         : objectsByNumber.rbegin()->first + 1;
+                         : objectsByNumber.lastNumber() + 1;
     uint64_t key = static_cast<uint64_t>(inputStartxref) + static_cast<uint64_t>(number);
     char header[32];
     std::snprintf(header, sizeof header, "%d 0 obj\n", number);
-    ObjectEntry& entry = objectsByOffset.try_emplace(key, ObjectEntry{number, 0, 0, {}}).first->second;
-    entry.edits.insert(ObjectEdit{static_cast<uint64_t>(inputStartxref), 0,
-                                  header + body + "endobj\n", 0});
-    objectsByNumber.try_emplace(number, &entry);
+    auto stored = objectsByOffset.try_emplace(key, ObjectEntry{number, 0, 0, 0, {}}).first;
+    ObjectEntry& entry = stored->second;
+    // A new object's text never recurs, so it is not looked up.
+    entry.edits.insert(static_cast<uint64_t>(inputStartxref), 0,
+                       entry.edits.store(header + body + "endobj\n"), 0);
+    objectsByNumber.add(number,
+                        static_cast<size_t>(std::distance(objectsByOffset.begin(), stored)));
     return number;
 }
 
@@ -75,7 +114,8 @@ bool PdfDocument::writeOutput(const std::string& path) {
     uint64_t xrefStart = static_cast<uint64_t>(inputStartxref);
     uint64_t cursor = 0;
     bool tailCopied = false;
-    std::unordered_map<ObjectEntry*, int64_t> written;
+    // Each entry takes its output offset as it is written; a failed write
+    // puts the input's offsets back.
     for (auto& [key, entry] : objectsByOffset) {
         if (key == 0) continue;  // object 0 and every free entry
         bool created = key >= xrefStart;
@@ -87,7 +127,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
             cursor = copyTo;
             tailCopied = created;
         }
-        written[&entry] = out.position();
+        entry.offset = out.position();
         if (created) {
             for (const auto& edit : entry.edits) out.writeStable(edit.text);
             continue;
@@ -104,35 +144,22 @@ bool PdfDocument::writeOutput(const std::string& path) {
     if (!tailCopied) out.writeStable(in.substr(cursor, xrefStart - cursor));
 
     int64_t xref = out.position();
-    int32_t size = objectsByNumber.empty() ? 1 : std::max(objectsByNumber.rbegin()->first, 0) + 1;
-    char line[64];
-    std::snprintf(line, sizeof line, "xref\n0 %d\n", size);
-    std::string section = line;
-    auto mapped = objectsByNumber.begin();
-    bool offsetsFit = xref <= kMaxXrefOffset;
-    for (int32_t number = 0; number < size; ++number) {
-        while (mapped != objectsByNumber.end() && mapped->first < number) ++mapped;
-        int64_t offset = 0;
-        if (mapped != objectsByNumber.end() && mapped->first == number) {
-            auto found = written.find(mapped->second);
-            if (found != written.end()) offset = found->second;
-        }
-        section += xrefEntry(offset);
-        if (section.size() >= (1 << 16)) {
-            out.write(section);
-            section.clear();
-        }
-    }
-    std::snprintf(line, sizeof line, "trailer\n<< /Size %d\n/Root %d 0 R\n>>\nstartxref\n", size,
-                  rootObject);
+    int32_t size = objectsByNumber.empty() ? 1 : std::max(objectsByNumber.lastNumber(), 0) + 1;
+    std::string section = "xref\n";
+    writeXrefSection(*this, out, section);
+    auto root = objectsByNumber.find(rootObject);
+    int32_t rootGeneration = root == objectsByNumber.end() ? 0 : root->second->generation;
+    char line[96];
+    std::snprintf(line, sizeof line, "trailer\n<< /Size %d\n/Root %d %d R\n>>\nstartxref\n", size,
+                  rootObject, rootGeneration);
     section += line;
     std::snprintf(line, sizeof line, "%lld\n%%%%EOF", static_cast<long long>(xref));
     section += line;
     out.write(section);
-    if (!offsetsFit || !out.commit()) {
+    if (xref > kMaxXrefOffset || !out.commit()) {
+        for (auto& [key, entry] : objectsByOffset) entry.offset = key < xrefStart ? key : 0;
         run.logFileError(out.error(), "Cannot write output file: %s", path.c_str());
         return false;
     }
-    for (auto& [entry, offset] : written) entry->offset = offset;
     return true;
 }

@@ -34,7 +34,10 @@ bool checkTrailer(PdfDocument& document, size_t trailerPosition, std::string& fa
 bool PdfDocument::loadDocument() {
     std::string fault;
     size_t trailerPosition = 0;
-    if (!indexCrossReference(*this, trailerPosition, fault) ||
+    // The output keeps the input's first bytes, so without a header it would have none.
+    bool header = std::string_view(input).substr(0, 5) == "%PDF-";
+    if (!header) fault = "The input does not begin with a %PDF- header";
+    if (!header || !indexCrossReference(*this, trailerPosition, fault) ||
         !checkTrailer(*this, trailerPosition, fault) || !walkFirstPage(*this, fault)) {
         if (logRefusal) run.logMessage(Error, "%s", fault.c_str());
         refusal = fault;

@@ -1,107 +1,129 @@
 // Compact, ordered storage of an object's edits.
 #include "pdf/edit_list.h"
 
-#include "text/quick_slot.h"
-
 #include <algorithm>
-#include <limits>
+#include <cstring>
 #include <stdexcept>
 
-EditList::EditList(const EditList& other) : records_(other.records_) { copyTexts(other); }
+namespace {
 
-EditList::EditList(EditList&& other) noexcept
-    : records_(std::move(other.records_)),
-      texts_(std::move(other.texts_)),
-      blocks_(std::move(other.blocks_)) {
-    reindex();
-    other.clearTexts();
+constexpr size_t kTextBlockLimit = 1 << 16;
+
+}  // namespace
+
+void EditList::Records::push_back(const Record& record) {
+    auto [block, offset] = locate(size_);
+    if (block == blocks_.size()) {
+        size_t capacity = block < kGrowingBlocks ? size_t(1) << block : kFullBlock;
+        blocks_.emplace_back(new Record[capacity]);
+    }
+    blocks_[block][offset] = record;
+    ++size_;
 }
+
+void EditList::Records::insert(size_t index, const Record& record) {
+    push_back(record);
+    for (size_t i = size_ - 1; i > index; --i) (*this)[i] = (*this)[i - 1];
+    (*this)[index] = record;
+}
+
+EditList::EditList(const EditList& other) {
+    *this = other;
+}
+
+EditList::~EditList() = default;
 
 EditList& EditList::operator=(const EditList& other) {
-    if (this != &other) {
-        records_ = other.records_;
-        copyTexts(other);
-    }
-    return *this;
-}
-
-EditList& EditList::operator=(EditList&& other) noexcept {
-    if (this != &other) {
-        records_ = std::move(other.records_);
-        texts_ = std::move(other.texts_);
-        blocks_ = std::move(other.blocks_);
-        reindex();
-        other.clearTexts();
-    }
-    return *this;
-}
-
-void EditList::clearTexts() {
-    texts_.clear();
-    blocks_.clear();
-    reindex();
-}
-
-void EditList::copyTexts(const EditList& other) {
+    if (this == &other) return *this;
+    store_.reset();
+    if (!other.store_) return *this;
     // Views must point into this list's own blocks, so the texts are copied one by one.
-    clearTexts();
-    for (std::string_view text : other.texts_) texts_.push_back(keep(text));
-    reindex();
+    Store& mine = writable();
+    for (std::string_view text : other.store_->texts) {
+        mine.texts.push_back(keep(text));
+        mine.index.emplace(mine.texts.back(), static_cast<uint32_t>(mine.texts.size() - 1));
+    }
+    for (size_t i = 0; i < other.size(); ++i) mine.records.push_back(other.store_->records[i]);
+    return *this;
 }
 
-void EditList::reindex() {
-    recent_ = filledRecent();
-    index_.clear();
-    for (size_t i = 0; i < texts_.size(); ++i) index_.emplace(texts_[i], static_cast<uint32_t>(i));
+EditList::Store& EditList::writable() {
+    if (!store_) store_ = std::make_unique<Store>();
+    return *store_;
+}
+
+std::string_view EditList::text(TextId id) const {
+    if (!store_ || id >= store_->texts.size()) throw std::out_of_range("edit text");
+    return store_->texts[id];
 }
 
 std::string_view EditList::keep(std::string_view text) {
-    // Blocks never grow past their reserved size, so views into them stay valid.
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::max(text.size(), kBlockSize));
+    if (text.empty()) return {};
+    Store& store = writable();
+    // Blocks double from the first text's size, so one short text costs one
+    // short block, and never move, so views into them stay valid.
+    if (store.blocks.empty() || store.blockSize - store.blockUsed < text.size()) {
+        store.blockSize = std::max(text.size(), std::min(kTextBlockLimit, store.blockSize * 2));
+        store.blocks.emplace_back(new char[store.blockSize]);
+        store.blockUsed = 0;
     }
-    std::string& block = blocks_.back();
-    size_t at = block.size();
-    block.append(text);
-    return std::string_view(block).substr(at, text.size());
+    char* at = store.blocks.back().get() + store.blockUsed;
+    std::memcpy(at, text.data(), text.size());
+    store.blockUsed += text.size();
+    return std::string_view(at, text.size());
 }
 
 EditList::TextId EditList::add(std::string_view text) {
-    if (texts_.size() >= kNoText) throw std::length_error("edits");
-    texts_.push_back(keep(text));
-    return static_cast<TextId>(texts_.size() - 1);
+    Store& store = writable();
+    if (store.texts.size() >= kNoText) throw std::length_error("edits");
+    std::string_view kept = keep(text);
+    store.texts.push_back(kept);
+    return static_cast<TextId>(store.texts.size() - 1);
 }
 
 EditList::TextId EditList::intern(std::string_view text) {
-    uint32_t& recent = recent_[quickSlot<12>(text)];
-    if (recent != kNoText && texts_[recent] == text) return recent;
-    auto found = index_.find(text);
-    if (found != index_.end()) return recent = found->second;
+    Store& store = writable();
+    auto found = store.index.find(text);
+    if (found != store.index.end()) return found->second;
     TextId number = add(text);
-    index_.emplace(texts_.back(), number);
-    return recent = number;
+    store.index.emplace(store.texts.back(), number);
+    return number;
 }
 
-EditList::TextId EditList::store(std::string_view text) { return add(text); }
+EditList::TextId EditList::store(std::string_view text) {
+    return add(text);
+}
 
 bool EditList::insert(uint64_t position, uint64_t removed, TextId text, int32_t sequence) {
-    if (text >= texts_.size()) throw std::out_of_range("edit text");
-    auto before = [](const Record& a, uint64_t p, int32_t s) {
-        return a.position != p ? a.position < p : a.sequence < s;
+    if (!store_ || text >= store_->texts.size()) throw std::out_of_range("edit text");
+    Records& records = store_->records;
+    auto before = [&](size_t index) {
+        const Record& r = records[index];
+        return r.position != position ? r.position < position : r.sequence < sequence;
     };
     // Edits mostly arrive in order: appending is the common case.
-    auto at = records_.end();
-    if (!records_.empty() && !before(records_.back(), position, sequence)) {
-        at = std::lower_bound(records_.begin(), records_.end(), 0,
-                              [&](const Record& r, int) { return before(r, position, sequence); });
-        if (at->position == position && at->sequence == sequence) return false;
+    size_t at = records.size();
+    if (at > 0 && !before(at - 1)) {
+        size_t low = 0, high = at - 1;  // the first record not before the new one
+        while (low < high) {
+            size_t middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        at = low;
+        if (records[at].position == position && records[at].sequence == sequence) return false;
     }
-    records_.insert(at, Record{position, removed, text, sequence});
+    Record record{position, removed, text, sequence};
+    if (at == records.size())
+        records.push_back(record);
+    else
+        records.insert(at, record);
     return true;
 }
 
 EditList::Item EditList::at(size_t index) const {
-    const Record& r = records_[index];
-    return Item{r.position, r.removed, texts_[r.text], r.sequence};
+    const Record& r = store_->records[index];
+    return Item{r.position, r.removed, store_->texts[r.text], r.sequence};
 }

@@ -1,12 +1,12 @@
-// The edits of one object, ordered by position and then sequence. A dense
-// page gets an edit for nearly every colour run, and most of their texts are
-// the same few colour operators, so an interned text is stored once and an
-// edit is a small fixed-size record naming its text by number.
+// The edits of one object, ordered by position and then sequence. Most objects
+// are never edited and cost one null pointer; a dense page gets an edit for
+// nearly every colour run, mostly with the same few colour operators, so an
+// interned text is stored once and an edit is a small record naming it.
 #pragma once
 
-#include <array>
+#include <bit>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +21,7 @@ struct ObjectEdit {
 };
 
 class EditList {
-public:
+  public:
     // An edit as the list hands it out; `text` stays valid until the list changes.
     struct Item {
         uint64_t position = 0;
@@ -32,16 +32,17 @@ public:
 
     EditList() = default;
     EditList(const EditList& other);
-    EditList(EditList&& other) noexcept;
+    EditList(EditList&& other) noexcept = default;
     EditList& operator=(const EditList& other);
-    EditList& operator=(EditList&& other) noexcept;
+    EditList& operator=(EditList&& other) noexcept = default;
+    ~EditList();
 
     // Texts are stored once and named by number; a caller that adds the same
     // text to many edits interns it once and passes the number.
     using TextId = uint32_t;
     static constexpr TextId kNoText = UINT32_MAX;  // names no text
     TextId intern(std::string_view text);
-    std::string_view text(TextId id) const { return texts_.at(id); }
+    std::string_view text(TextId id) const;
     // Stores a text that is unlikely to recur without looking it up first.
     TextId store(std::string_view text);
 
@@ -55,11 +56,11 @@ public:
         return insert(edit.position, edit.removed, edit.text, edit.sequence);
     }
 
-    size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
+    size_t size() const { return store_ ? store_->records.size() : 0; }
+    bool empty() const { return size() == 0; }
 
     class Iterator {
-    public:
+      public:
         using difference_type = std::ptrdiff_t;
         using value_type = Item;
         Iterator(const EditList* list, size_t index) : list_(list), index_(index) {}
@@ -75,15 +76,15 @@ public:
         bool operator==(const Iterator& other) const { return index_ == other.index_; }
         bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
-    private:
+      private:
         const EditList* list_;
         size_t index_;
         mutable Item current_;
     };
     Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, records_.size()); }
+    Iterator end() const { return Iterator(this, size()); }
 
-private:
+  private:
     struct Record {
         uint64_t position;
         uint64_t removed;
@@ -91,26 +92,53 @@ private:
         int32_t sequence;
     };
 
+    // Records in blocks that double from one record up to 4096 and then stay
+    // at 8192: a short list costs one small block, and a dense page's million
+    // records are never copied to a larger block.
+    class Records {
+      public:
+        size_t size() const { return size_; }
+        Record& operator[](size_t index) {
+            auto [block, offset] = locate(index);
+            return blocks_[block][offset];
+        }
+        const Record& operator[](size_t index) const {
+            auto [block, offset] = locate(index);
+            return blocks_[block][offset];
+        }
+        void push_back(const Record& record);
+        void insert(size_t index, const Record& record);
+
+      private:
+        static constexpr size_t kGrowingBlocks = 13;
+        static constexpr size_t kFullBlock = size_t(1) << kGrowingBlocks;
+        static std::pair<size_t, size_t> locate(size_t index) {
+            if (index < kFullBlock - 1) {
+                size_t block = static_cast<size_t>(std::bit_width(index + 1)) - 1;
+                return {block, index + 1 - (size_t(1) << block)};
+            }
+            size_t past = index - (kFullBlock - 1);
+            return {kGrowingBlocks + past / kFullBlock, past % kFullBlock};
+        }
+        std::vector<std::unique_ptr<Record[]>> blocks_;
+        size_t size_ = 0;
+    };
+
+    // Everything an edited object needs; created with its first text.
+    struct Store {
+        Records records;
+        std::vector<std::string_view> texts;  // views into blocks
+        // Text storage in blocks that are never reallocated, growing to 64 KiB.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        size_t blockUsed = 0;
+        size_t blockSize = 0;
+        std::unordered_map<std::string_view, uint32_t> index;
+    };
+
     Item at(size_t index) const;
+    Store& writable();
     TextId add(std::string_view text);
     std::string_view keep(std::string_view text);
-    void copyTexts(const EditList& other);
-    void clearTexts();
-    void reindex();
 
-    // A deque grows without moving what it holds: a dense page's million
-    // records are never copied to a larger block.
-    std::deque<Record> records_;
-    std::vector<std::string_view> texts_;  // views into blocks_
-    // Text storage in large blocks that are never reallocated.
-    static constexpr size_t kBlockSize = 1 << 16;
-    std::deque<std::string> blocks_;
-    std::unordered_map<std::string_view, uint32_t> index_;
-    // Recently interned texts by quick slot, checked before the hash map.
-    std::array<uint32_t, 4096> recent_ = filledRecent();
-    static std::array<uint32_t, 4096> filledRecent() {
-        std::array<uint32_t, 4096> recent;
-        recent.fill(kNoText);
-        return recent;
-    }
+    std::unique_ptr<Store> store_;
 };

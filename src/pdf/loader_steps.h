@@ -8,8 +8,7 @@
 
 class PdfDocument;
 
-// Object numbers above this are refused: the output lists every number up to
-// the highest, so a huge number would blow up the new cross-reference table.
+// The highest object number a PDF file may use; higher ones are refused.
 constexpr int32_t kMaxObjectNumber = 8388607;
 
 // Fills inputStartxref, objectsByOffset and objectsByNumber; sets the position

@@ -12,16 +12,10 @@
 #include "app/run_context.h"
 #include "pdf/edit_list.h"
 #include "pdf/input_bytes.h"
+#include "pdf/object_table.h"
 
 class ObjectDictionary;
 struct ColorRun;
-
-struct ObjectEntry {
-    int32_t number = 0;
-    int64_t offset = 0;
-    int64_t length = 0;
-    EditList edits;  // replacements inside the object, applied by the writer
-};
 
 // A named page resource: a graphics state or a colour space.
 struct ResourceRecord {
@@ -40,8 +34,8 @@ public:
     int32_t pageObject = 0;
     int32_t contentsObject = 0;
     RunContext run;
-    std::map<uint64_t, ObjectEntry> objectsByOffset;
-    std::map<int32_t, ObjectEntry*> objectsByNumber;
+    ObjectsByOffset objectsByOffset;
+    ObjectsByNumber objectsByNumber{objectsByOffset};
     std::map<std::string, ResourceRecord> graphicsStates;
     std::map<std::string, ResourceRecord> colorSpaces;
 

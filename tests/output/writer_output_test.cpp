@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ const std::string kFree = "0000000000 65535 f \n";
 
 struct Written {
     std::string bytes;
-    std::vector<std::string> entries;  // the 20-byte lines of the section
+    std::vector<std::string> subsections;  // their header lines, without line feeds
+    std::map<int, std::string> entries;    // object number to its 20-byte line
     size_t startxref = 0;
 };
 
@@ -41,10 +43,18 @@ Written writeAndRead(PdfDocument& document, const TempDir& dir) {
     EXPECT_QPDF_ACCEPTS(path);
     out.bytes = readFile(path);
     size_t xref = out.bytes.rfind("\nxref\n") + 1;
-    size_t header = out.bytes.find('\n', xref + 5) + 1;
-    size_t trailer = out.bytes.find("trailer\n", header);
-    for (size_t at = header; at < trailer; at += 20) out.entries.push_back(out.bytes.substr(at, 20));
-    EXPECT_EQ((trailer - header) % 20, 0u) << "every entry is 20 bytes";
+    size_t trailer = out.bytes.find("trailer\n", xref);
+    for (size_t at = xref + 5; at < trailer;) {
+        size_t lineEnd = out.bytes.find('\n', at);
+        std::string header = out.bytes.substr(at, lineEnd - at);
+        out.subsections.push_back(header);
+        int first = std::stoi(header);
+        int count = std::stoi(header.substr(header.find(' ')));
+        at = lineEnd + 1;
+        for (int n = first; n < first + count; ++n, at += 20)
+            out.entries[n] = out.bytes.substr(at, 20);
+        EXPECT_LE(at, trailer) << "every entry is 20 bytes";
+    }
     out.startxref = std::stoul(out.bytes.substr(out.bytes.rfind("startxref\n") + 10));
     EXPECT_EQ(out.startxref, xref);
     return out;
@@ -52,10 +62,11 @@ Written writeAndRead(PdfDocument& document, const TempDir& dir) {
 
 // Every in-use entry points at its object's header line in the output.
 void expectTrueOffsets(const Written& out) {
-    for (size_t n = 0; n < out.entries.size(); ++n) {
-        if (out.entries[n] == kFree) continue;
-        size_t offset = std::stoul(out.entries[n].substr(0, 10));
-        std::string header = std::to_string(n) + " 0 obj\n";
+    for (const auto& [n, line] : out.entries) {
+        if (line == kFree) continue;
+        size_t offset = std::stoul(line.substr(0, 10));
+        std::string header =
+            std::to_string(n) + " " + std::to_string(std::stoi(line.substr(11, 5))) + " obj\n";
         EXPECT_EQ(out.bytes.compare(offset, header.size(), header), 0) << "object " << n;
     }
 }
@@ -143,7 +154,7 @@ TEST(OutputWriter, NewObjectsFollowTheInputObjectsInCreationOrder) {
 
 // Comments between objects and before the old table, numbering gaps, free
 // links and a table without object 0: every byte outside the old section is
-// kept and every offset is exact.
+// kept, every offset is exact, and only the numbers in use are listed.
 TEST(OutputWriter, IrregularInputsKeepTheirBytesAndTrueOffsets) {
     const std::string objects =
         "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"
@@ -165,10 +176,58 @@ TEST(OutputWriter, IrregularInputsKeepTheirBytesAndTrueOffsets) {
         TempDir dir;
         Written out = writeAndRead(document, dir);
         EXPECT_EQ(out.bytes.substr(0, objects.size()), objects);
-        ASSERT_EQ(out.entries.size(), 10u);
+        EXPECT_EQ(out.subsections, (std::vector<std::string>{"0 4", "7 3"}));
+        ASSERT_EQ(out.entries.size(), 7u);
         expectTrueOffsets(out);
-        for (int n : {0, 4, 5, 6}) EXPECT_EQ(out.entries[n], kFree) << "object " << n;
+        EXPECT_EQ(out.entries[0], kFree);
+        EXPECT_NE(out.bytes.find("<< /Size 10\n"), std::string::npos);
         EXPECT_EQ(out.bytes.compare(objects.size(), 9, "9 0 obj\n<"), 0);
+    }
+}
+
+// Generations as the input lists them, sparse numbers in subsections of their
+// own, and free entries whatever generation they had.
+TEST(OutputWriter, ListsTheInputsNumbersAndGenerations) {
+    PdfBuilder builder = minimalPage(kContent);
+    std::string pdf = builder.build();
+    std::string table = "xref\n0 6\n0000000000 65535 f \n";
+    for (int n = 1; n <= 5; ++n) table += entry(builder.offsetOf(n));
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> subsections;
+        std::map<int, std::string> entries;  // lines expected for these numbers
+        std::string trailer;
+    };
+    std::string generationOne = entry(builder.offsetOf(1)).replace(11, 5, "00001");
+    const std::vector<Case> cases = {
+        {"HighestNumberAlone",
+         replaced(pdf, "trailer", "8388607 1\n0000000000 00000 f \ntrailer"),
+         {"0 6", "8388607 1"},
+         {{8388607, kFree}},
+         "<< /Size 8388608\n/Root 1 0 R\n"},
+        {"CatalogOfGenerationOne",
+         replaced(replaced(pdf, entry(builder.offsetOf(1)), generationOne), "1 0 obj", "1 1 obj"),
+         {"0 6"},
+         {{1, generationOne}},
+         "<< /Size 6\n/Root 1 1 R\n"},
+        {"FreeEntryWithGeneration65536",
+         replaced(pdf, "0000000000 65535 f \n", "0000000000 65536 f \n"),
+         {"0 6"},
+         {{0, kFree}},
+         "<< /Size 6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfDocument document;
+        ASSERT_TRUE(load(document, c.input)) << document.run.messages;
+        TempDir dir;
+        Written out = writeAndRead(document, dir);
+        EXPECT_EQ(out.subsections, c.subsections);
+        expectTrueOffsets(out);
+        for (const auto& [n, line] : c.entries) EXPECT_EQ(out.entries[n], line) << "object " << n;
+        EXPECT_NE(out.bytes.find(c.trailer), std::string::npos);
+        EXPECT_LT(out.bytes.size(), c.input.size() + 100);
     }
 }
 

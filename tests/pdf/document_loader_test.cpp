@@ -130,6 +130,13 @@ TEST(DocumentLoader, AcceptsTheseTableForms) {
         secondRevision += entryLine(offset);
     secondRevision += "trailer\n<< /Size 6\n/Root 1 0 R\n>>\nstartxref\n" +
                       std::to_string(pdf.size() + newState.size()) + "\n%%EOF\n";
+    std::string table = "xref\n0 6\n0000000000 65535 f \n";
+    for (int n = 1; n <= 5; ++n) table += entryLine(builder.offsetOf(n));
+    std::string outOfOrder =
+        replaced(pdf, table,
+                 "xref\n3 3\n" + entryLine(builder.offsetOf(3)) + entryLine(builder.offsetOf(4)) +
+                     entryLine(builder.offsetOf(5)) + "0 3\n0000000000 65535 f \n" +
+                     entryLine(builder.offsetOf(1)) + entryLine(builder.offsetOf(2)));
     struct Case {
         const char* name;
         std::string input;
@@ -149,6 +156,27 @@ TEST(DocumentLoader, AcceptsTheseTableForms) {
              EXPECT_EQ(d.objectsByNumber.count(0), 0u);
              EXPECT_EQ(d.objectsByOffset.count(0), 0u);
              EXPECT_EQ(d.objectsByOffset.size(), 5u);
+         }},
+        {"FreeEntryGenerationIsNotRead",
+         replaced(replaced(pdf, "0 6\n0000000000 65535 f \n", "0 7\n0000000000 65536 f \n"),
+                  "trailer", "0000000000 6553x f \ntrailer"),
+         [](const PdfDocument& d) {
+             EXPECT_EQ(d.objectsByOffset.size(), 6u);
+             EXPECT_EQ(d.objectsByNumber.at(6), d.objectsByNumber.at(0));
+         }},
+        {"InUseGenerationIsKept",
+         replaced(replaced(pdf, entryLine(builder.offsetOf(5)),
+                           entryLine(builder.offsetOf(5)).replace(11, 5, "00001")),
+                  "5 0 obj", "5 1 obj"),
+         [](const PdfDocument& d) {
+             EXPECT_EQ(d.objectsByNumber.at(5)->generation, 1);
+             EXPECT_EQ(d.objectsByNumber.at(4)->generation, 0);
+         }},
+        {"SubsectionsOutOfFileOrder", outOfOrder,
+         [&](const PdfDocument& d) {
+             EXPECT_EQ(numbers(d), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+             EXPECT_EQ(d.objectsByNumber.at(4)->offset, static_cast<int64_t>(builder.offsetOf(4)));
+             EXPECT_EQ(d.objectsByOffset.begin()->first, 0u);
          }},
         {"CarriageReturnsEndTheEntries",
          replaced(replaced(pdf, "00000 n \n", "00000 n\r\n"), "00000 n \n", "00000 n\r\n"),
@@ -194,23 +222,30 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
     auto noStates = [](const PdfDocument& d) { EXPECT_TRUE(d.graphicsStates.empty()); };
     PdfBuilder oneLineLength = minimalPage(kContent);
     oneLineLength.bodies[3] = replaced(oneLineLength.bodies[3], "<<\n/Length 19\n>>\n", "<< /Length 19 >>\n");
-    PdfBuilder noLength = minimalPage(kContent);
-    noLength.bodies[3] = replaced(noLength.bodies[3], "/Length 19\n", "");
+    const std::string endobjInData = "0 0 1 rg\nendobj\n% endobj\n10 10 m\nf\n";
+    PdfBuilder endobjLine = minimalPage(endobjInData);
     PdfBuilder severalKids = minimalPage(kContent);
     severalKids.bodies[1] = "<<\n/Type /Pages\n/Kids [ 3 0 R 9 0 R ]\n/Count 2\n>>\n";
     PdfBuilder repeatedName = pageWith("/ExtGState <<\n/GS0 5 0 R\n/GS0 6 0 R\n>>\n");
     repeatedName.bodies.push_back("<<\n/ca 0.1\n>>\n");
     const std::vector<Case> cases = {
         {"OneLineContentDictionaryWithOnlyLength", oneLineLength, {}},
-        {"ContentWithoutLength", noLength, {}},
+        {"EndobjLinesInsideTheContentData", endobjLine,
+         [&](const PdfDocument& d) {
+             std::string_view text = d.objectText(4);
+             EXPECT_NE(text.find(endobjInData + "endstream\nendobj\n"), std::string_view::npos);
+             EXPECT_EQ(text.substr(text.size() - 17), "endstream\nendobj\n");
+         }},
         {"NoExtGState", pageWith("/ProcSet [/PDF]\n"), noStates},
         {"EmptyExtGState", pageWith("/ExtGState <<\n>>\n"), noStates},
         {"EmptyResources", pageWith(""), noStates},
         {"NestedValueAloneOnItsLine",
-         pageWith("/ExtGState <<\n/GS0 5 0 R\n>>\n/Font << /F1 5 0 R >>\n"), {}},
+         pageWith("/ExtGState <<\n/GS0 5 0 R\n>>\n/Font << /F1 5 0 R >>\n"),
+         {}},
         {"FirstKeyOnTheOpeningLine",
-         pageWith("", "<< /Type /Page\n/Resources << /ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
-                      "/Contents 4 0 R\n>>\n"),
+         pageWith("",
+                  "<< /Type /Page\n/Resources << /ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
+                  "/Contents 4 0 R\n>>\n"),
          [](const PdfDocument& d) { EXPECT_EQ(d.graphicsStates.size(), 1u); }},
         {"OnlyTheFirstKidIsLoaded", severalKids,
          [](const PdfDocument& d) { EXPECT_EQ(d.pageObject, 3); }},
