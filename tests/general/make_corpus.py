@@ -5,7 +5,8 @@ PostScript, gnuplot, graphviz) and by qpdf/pikepdf transformations of them,
 plus manifest.json: per file its generator, its features and one opaque RGB
 colour the page content paints (for a spot mapping).
 
-  make_corpus.py FOLDER
+  make_corpus.py FOLDER [NAME...]   all files, or the named ones
+  make_corpus.py --names            the names of every file it can make
 """
 import json
 import os
@@ -46,6 +47,7 @@ def matplotlib_chart(path):
 def cairo_drawing(path):
     import cairo
     surface = cairo.PDFSurface(path, 200, 150)
+    surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, "2020-09-13T12:26:40")
     c = cairo.Context(surface)
     c.rectangle(10, 10, 80, 60)  # fill_preserve then stroke: written as B
     c.set_source_rgb(0.8, 0.2, 0.1)
@@ -219,58 +221,90 @@ def qpdf_transform(source, path, options):
     run(["qpdf", "--deterministic-id", *options, source, path])
 
 
-def build(folder):
+# name: (generator, features, an opaque colour its content paints, the file
+# it is made from, how it is made)
+RECIPES = {
+    "matplotlib.pdf": ("matplotlib",
+                       ["transparency", "fill-stroke", "text", "dash", "forms", "images", "compressed"],
+                       "#1F77B4", None, lambda out, folder: matplotlib_chart(out)),
+    "cairo.pdf": ("pycairo",
+                  ["transparency", "fill-stroke", "stroke-rg-alone", "text", "dash", "compressed"],
+                  "#CC331A", None, lambda out, folder: cairo_drawing(out)),
+    "reportlab.pdf": ("reportlab",
+                      ["transparency", "fill-stroke", "stroke-rg-alone", "text", "text-stroke",
+                       "dash-after-restore"],
+                      "#E6991A", None, lambda out, folder: reportlab_page(out)),
+    "ghostscript.pdf": ("ghostscript",
+                        ["stroke-rg-alone", "text", "dash-after-restore", "compressed"],
+                        "#3399CC", None, lambda out, folder: ghostscript_page(out, folder, icc=False)),
+    "ghostscript-icc.pdf": ("ghostscript",
+                            ["icc-rgb", "scn", "text", "dash-after-restore", "compressed"],
+                            "#3399CC", None, lambda out, folder: ghostscript_page(out, folder, icc=True)),
+    "gnuplot.pdf": ("gnuplot pdfcairo",
+                    ["transparency", "stroke-rg-alone", "text", "dash", "compressed"],
+                    "#008855", None, lambda out, folder: gnuplot_plot(out)),
+    "gnuplot-ps.pdf": ("gnuplot postscript, ps2pdf",
+                       ["stroke-rg-alone", "text", "compressed"],
+                       "#2166AB", None, lambda out, folder: gnuplot_postscript(out, folder)),
+    "graphviz.pdf": ("graphviz",
+                     ["fill-stroke", "stroke-rg-alone", "text", "compressed"],
+                     "#FFCC66", None, lambda out, folder: graphviz_graph(out)),
+    "reportlab-array.pdf": ("reportlab, pikepdf",
+                            ["contents-array", "transparency", "fill-stroke", "text",
+                             "dash-after-restore", "compressed"],
+                            "#E6991A", "reportlab.pdf", contents_array),
+    "cairo-update.pdf": ("pycairo, appended revision",
+                         ["incremental-update", "indirect-length", "transparency", "fill-stroke",
+                          "text"],
+                         "#006633", "cairo.pdf", incremental_update),
+    "matplotlib-objstm.pdf": ("matplotlib, qpdf",
+                              ["object-streams", "xref-stream", "transparency", "fill-stroke", "text",
+                               "forms", "images"],
+                              "#1F77B4", "matplotlib.pdf",
+                              lambda source, out: qpdf_transform(
+                                  source, out, ["--object-streams=generate", "--compress-streams=y"])),
+    "graphviz-qdf.pdf": ("graphviz, qpdf --qdf",
+                         ["qdf", "fill-stroke", "stroke-rg-alone", "text"],
+                         "#FFCC66", "graphviz.pdf",
+                         lambda source, out: qpdf_transform(source, out, ["--qdf"])),
+}
+
+
+def build(folder, names):
+    """Makes the named files (all without names) and the ones they are made
+    from, and adds them to the folder's manifest."""
     os.makedirs(folder, exist_ok=True)
     at = lambda name: os.path.join(folder, name)
+    manifest_path = at("manifest.json")
     manifest = {}
+    if os.path.exists(manifest_path):
+        with open(manifest_path) as f:
+            manifest = json.load(f)
 
-    def add(name, generator, features, colour):
+    def make(name):
+        if name in manifest and os.path.exists(at(name)):
+            return
+        generator, features, colour, source, recipe = RECIPES[name]
+        if source is None:
+            recipe(at(name), folder)
+        else:
+            make(source)
+            recipe(at(source), at(name))
         manifest[name] = {"generator": generator, "features": features, "colour": colour}
 
-    matplotlib_chart(at("matplotlib.pdf"))
-    add("matplotlib.pdf", "matplotlib",
-        ["transparency", "fill-stroke", "text", "dash", "forms", "images", "compressed"], "#1F77B4")
-    cairo_drawing(at("cairo.pdf"))
-    add("cairo.pdf", "pycairo",
-        ["transparency", "fill-stroke", "stroke-rg-alone", "text", "dash", "compressed"], "#CC331A")
-    reportlab_page(at("reportlab.pdf"))
-    add("reportlab.pdf", "reportlab",
-        ["transparency", "fill-stroke", "stroke-rg-alone", "text", "text-stroke",
-         "dash-after-restore"], "#E6991A")
-    ghostscript_page(at("ghostscript.pdf"), folder, icc=False)
-    add("ghostscript.pdf", "ghostscript",
-        ["stroke-rg-alone", "text", "dash-after-restore", "compressed"], "#3399CC")
-    ghostscript_page(at("ghostscript-icc.pdf"), folder, icc=True)
-    add("ghostscript-icc.pdf", "ghostscript",
-        ["icc-rgb", "scn", "text", "dash-after-restore", "compressed"], "#3399CC")
-    gnuplot_plot(at("gnuplot.pdf"))
-    add("gnuplot.pdf", "gnuplot pdfcairo",
-        ["transparency", "stroke-rg-alone", "text", "dash", "compressed"], "#008855")
-    gnuplot_postscript(at("gnuplot-ps.pdf"), folder)
-    add("gnuplot-ps.pdf", "gnuplot postscript, ps2pdf",
-        ["stroke-rg-alone", "text", "compressed"], "#2166AB")
-    graphviz_graph(at("graphviz.pdf"))
-    add("graphviz.pdf", "graphviz",
-        ["fill-stroke", "stroke-rg-alone", "text", "compressed"], "#FFCC66")
-    contents_array(at("reportlab.pdf"), at("reportlab-array.pdf"))
-    add("reportlab-array.pdf", "reportlab, pikepdf",
-        ["contents-array", "transparency", "fill-stroke", "text", "dash-after-restore"], "#E6991A")
-    incremental_update(at("cairo.pdf"), at("cairo-update.pdf"))
-    add("cairo-update.pdf", "pycairo, appended revision",
-        ["incremental-update", "indirect-length", "transparency", "fill-stroke", "text"], "#006633")
-    qpdf_transform(at("matplotlib.pdf"), at("matplotlib-objstm.pdf"),
-                   ["--object-streams=generate", "--compress-streams=y"])
-    add("matplotlib-objstm.pdf", "matplotlib, qpdf",
-        ["object-streams", "xref-stream", "transparency", "fill-stroke", "text", "forms"], "#1F77B4")
-    qpdf_transform(at("graphviz.pdf"), at("graphviz-qdf.pdf"), ["--qdf"])
-    add("graphviz-qdf.pdf", "graphviz, qpdf --qdf",
-        ["qdf", "fill-stroke", "stroke-rg-alone", "text"], "#FFCC66")
-    with open(at("manifest.json"), "w") as out:
+    for name in names or sorted(RECIPES):
+        if name not in RECIPES:
+            raise SystemExit("no recipe for %s; known: %s" % (name, " ".join(sorted(RECIPES))))
+        make(name)
+    with open(manifest_path, "w") as out:
         json.dump(manifest, out, indent=1, sort_keys=True)
         out.write("\n")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    build(sys.argv[1])
+    if sys.argv[1:] == ["--names"]:
+        print("\n".join(sorted(RECIPES)))
+        sys.exit(0)
+    build(sys.argv[1], sys.argv[2:])
