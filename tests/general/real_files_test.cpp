@@ -96,7 +96,9 @@ const LineLayoutCase kLineLayout[] = {
     {"BenchmarkPageConverted", "", "", ""},  // made by bench/make_input.py
 };
 
-void PrintTo(const LineLayoutCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const LineLayoutCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class RealFilesLineLayoutTest : public ::testing::TestWithParam<LineLayoutCase> {};
 
