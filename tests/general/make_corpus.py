@@ -1,0 +1,310 @@
+#!/usr/bin/python3
+"""Writes a small corpus of real single-page PDFs into FOLDER, made by the
+generators users have (matplotlib, pycairo, ReportLab, Ghostscript from
+PostScript, gnuplot, graphviz) and by qpdf/pikepdf transformations of them,
+plus manifest.json: per file its generator, its features and one opaque RGB
+colour the page content paints (for a spot mapping).
+
+  make_corpus.py FOLDER [NAME...]   all files, or the named ones
+  make_corpus.py --names            the names of every file it can make
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+# Generators that honour it write this date instead of the clock's.
+os.environ["SOURCE_DATE_EPOCH"] = "1600000000"
+
+
+def run(command, **options):
+    done = subprocess.run(command, capture_output=True, text=True, **options)
+    if done.returncode != 0:
+        raise SystemExit("%s failed: %s" % (command[0], (done.stdout + done.stderr).strip()))
+
+
+def matplotlib_chart(path):
+    import matplotlib
+    matplotlib.use("pdf")
+    import matplotlib.pyplot as plt
+    matplotlib.rcParams.update({"pdf.fonttype": 3, "font.size": 7, "path.simplify": False})
+    fig, ax = plt.subplots(figsize=(3, 2))
+    # Opaque bars (fill and edge painted by B), a see-through area beside
+    # them (ca 0.4), a dashed line, markers as forms and a tiny image.
+    ax.bar([1, 2, 3], [3, 1, 2], color="#1f77b4", edgecolor="#d62728", linewidth=1.5)
+    ax.fill_between([3.6, 4.6], [0.5, 2.5], color="#2ca02c", alpha=0.4)
+    ax.plot([0.5, 4.6], [3.2, 3.2], color="#ff7f0e", linestyle="--")
+    ax.scatter([4.0, 4.3], [2.9, 2.9], color="#9467bd", s=12)
+    ax.imshow([[0, 1], [1, 0]], extent=(0.6, 0.9, 2.4, 2.9), cmap="gray", aspect="auto")
+    ax.set_xlim(0.4, 4.8)
+    ax.set_ylim(0, 3.5)
+    ax.set_title("Depth")
+    fig.savefig(path, metadata={"CreationDate": None, "Creator": None, "Producer": None})
+    plt.close(fig)
+
+
+def cairo_drawing(path):
+    import cairo
+    surface = cairo.PDFSurface(path, 200, 150)
+    surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, "2020-09-13T12:26:40")
+    c = cairo.Context(surface)
+    c.rectangle(10, 10, 80, 60)  # fill_preserve then stroke: written as B
+    c.set_source_rgb(0.8, 0.2, 0.1)
+    c.fill_preserve()
+    c.set_source_rgb(0.1, 0.3, 0.6)
+    c.set_line_width(3)
+    c.stroke()
+    c.rectangle(110, 10, 80, 60)
+    c.set_source_rgba(0.0, 0.5, 0.25, 0.5)
+    c.fill()
+    c.move_to(10, 120)  # a stroke colour set by RG alone
+    c.line_to(190, 120)
+    c.set_dash([6, 3])
+    c.set_source_rgb(0.2, 0.2, 0.2)
+    c.stroke()
+    c.select_font_face("DejaVu Sans")
+    c.set_font_size(14)
+    c.move_to(20, 100)
+    c.set_source_rgb(0.5, 0.0, 0.5)
+    c.show_text("Tint")
+    surface.finish()
+
+
+def reportlab_page(path):
+    from reportlab.pdfgen import canvas
+    c = canvas.Canvas(path, pagesize=(200, 150), invariant=1, pageCompression=0)
+    c.setFillColorRGB(0.9, 0.6, 0.1)
+    c.setStrokeColorRGB(0.1, 0.1, 0.5)
+    c.setLineWidth(2)
+    c.rect(10, 10, 80, 50, fill=1, stroke=1)  # B*
+    c.saveState()
+    c.setFillColorRGB(0.2, 0.7, 0.3)
+    c.setFillAlpha(0.5)
+    c.rect(110, 10, 80, 50, fill=1, stroke=0)
+    c.restoreState()
+    c.setDash(6, 3)  # "Q" then "[6 3] 0 d"
+    c.setStrokeColorRGB(0.6, 0.0, 0.0)
+    c.line(10, 80, 190, 80)
+    c.setFont("Helvetica", 12)
+    c.setFillColorRGB(0.0, 0.4, 0.6)
+    c.drawString(20, 110, "Tint press")
+    text = c.beginText(120, 110)
+    text.setTextRenderMode(2)  # filled and stroked glyphs
+    text.setFont("Helvetica-Bold", 14)
+    text.textLine("Ink")
+    c.setStrokeColorRGB(0.3, 0.0, 0.3)
+    c.setFillColorRGB(1.0, 1.0, 0.0)
+    c.drawText(text)
+    c.showPage()
+    c.save()
+
+
+POSTSCRIPT = """%!PS
+<< /PageSize [200 150] >> setpagedevice
+0.2 0.6 0.8 setrgbcolor
+10 10 80 50 rectfill
+gsave
+0.9 0.3 0.2 setrgbcolor 3 setlinewidth
+110 10 moveto 190 10 lineto 190 60 lineto 110 60 lineto closepath stroke
+grestore
+[6 3] 0 setdash
+0.0 0.5 0.0 setrgbcolor
+10 80 moveto 190 80 lineto stroke
+/Helvetica findfont 14 scalefont setfont
+0.4 0.2 0.6 setrgbcolor
+20 110 moveto (Tint) show
+showpage
+"""
+
+
+def ghostscript_page(path, folder, icc):
+    source = os.path.join(folder, "page.ps")
+    with open(source, "w") as out:
+        out.write(POSTSCRIPT)
+    options = ["-sColorConversionStrategy=UseDeviceIndependentColor"] if icc else []
+    run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite", *options,
+         "-sOutputFile=" + path, source])
+    os.remove(source)
+
+
+GNUPLOT = """set terminal pdfcairo size 3in,2in font "DejaVu Sans,7"
+set output "%s"
+set style fill transparent solid 0.5
+set xtics 2
+set ytics 1
+plot [0:6] sin(x) with filledcurves y1=0 lc rgb "#3366cc" title "wave", \\
+     cos(x) with lines lw 2 dt 2 lc rgb "#cc3300" title "cos", \\
+     0.5 with lines lw 3 lc rgb "#008855" notitle
+"""
+
+
+def gnuplot_plot(path):
+    run(["gnuplot"], input=GNUPLOT % path)
+
+
+GNUPLOT_POSTSCRIPT = """set terminal postscript eps color solid size 3in,2in font "Helvetica,8"
+set output "%s"
+plot [0:6] sin(x) with lines lw 3 lc rgb "#aa2200" title "sin", \\
+     cos(x) with boxes fill solid 1.0 lc rgb "#2266aa" title "cos"
+"""
+
+
+def gnuplot_postscript(path, folder):
+    source = os.path.join(folder, "plot.eps")
+    run(["gnuplot"], input=GNUPLOT_POSTSCRIPT % source)
+    run(["ps2pdf", "-dEPSCrop", source, path])
+    os.remove(source)
+
+
+DOT = """digraph G {
+  node [style=filled, fillcolor="#ffcc66", color="#663399", fontcolor="#003366", penwidth=2];
+  a [shape=box];
+  a -> b [color="#009966"];
+  b -> c;
+}
+"""
+
+
+def graphviz_graph(path):
+    run(["dot", "-Tpdf", "-o", path], input=DOT)
+
+
+def contents_array(source, path):
+    """The page's content split into three streams at token boundaries
+    inside a saved state, as some writers and editors leave it."""
+    import pikepdf
+    with pikepdf.open(source) as pdf:
+        page = pdf.pages[0]
+        data = page.Contents.read_bytes()
+        first = data.index(b"\nq\n") + 3
+        second = data.index(b" re ", first) + 4
+        parts = [data[:first], data[first:second], data[second:]]
+        page.Contents = pikepdf.Array([pdf.make_stream(part) for part in parts])
+        pdf.save(path, static_id=True)
+
+
+def incremental_update(source, path):
+    """A second revision appended to the file: the content stream replaced
+    (one more opaque square, an indirect /Length) and a cross-reference
+    section pointing back to the first."""
+    import pikepdf
+    with open(source, "rb") as f:
+        original = f.read()
+    with pikepdf.open(source) as pdf:
+        page = pdf.pages[0]
+        content_number = page.Contents.objgen[0]
+        content = page.Contents.read_bytes()
+        size = int(pdf.trailer.Size)
+        root = pdf.trailer.Root.objgen[0]
+    previous = int(re.findall(rb"startxref\s+(\d+)", original)[-1])
+    content += b"\nq 0.0 0.4 0.2 rg 150 80 30 30 re f Q\n"
+    length_number = size
+    body = b"\n"
+    offsets = {}
+    offsets[content_number] = len(original) + len(body)
+    body += b"%d 0 obj\n<< /Length %d 0 R >>\nstream\n" % (content_number, length_number)
+    body += content + b"\nendstream\nendobj\n"
+    offsets[length_number] = len(original) + len(body)
+    body += b"%d 0 obj\n%d\nendobj\n" % (length_number, len(content) + 1)
+    xref = len(original) + len(body)
+    body += b"xref\n"
+    for number in sorted(offsets):
+        body += b"%d 1\n%010d 00000 n \n" % (number, offsets[number])
+    body += b"trailer\n<< /Size %d /Root %d 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (
+        size + 1, root, previous, xref)
+    with open(path, "wb") as out:
+        out.write(original + body)
+
+
+def qpdf_transform(source, path, options):
+    run(["qpdf", "--deterministic-id", *options, source, path])
+
+
+# name: (generator, features, an opaque colour its content paints, the file
+# it is made from, how it is made)
+RECIPES = {
+    "matplotlib.pdf": ("matplotlib",
+                       ["transparency", "fill-stroke", "text", "dash", "forms", "images", "compressed"],
+                       "#1F77B4", None, lambda out, folder: matplotlib_chart(out)),
+    "cairo.pdf": ("pycairo",
+                  ["transparency", "fill-stroke", "stroke-rg-alone", "text", "dash", "compressed"],
+                  "#CC331A", None, lambda out, folder: cairo_drawing(out)),
+    "reportlab.pdf": ("reportlab",
+                      ["transparency", "fill-stroke", "stroke-rg-alone", "text", "text-stroke",
+                       "dash-after-restore"],
+                      "#E6991A", None, lambda out, folder: reportlab_page(out)),
+    "ghostscript.pdf": ("ghostscript",
+                        ["stroke-rg-alone", "text", "dash", "compressed"],
+                        "#3399CC", None, lambda out, folder: ghostscript_page(out, folder, icc=False)),
+    "ghostscript-icc.pdf": ("ghostscript",
+                            ["icc-rgb", "scn", "stroke-scn-alone", "text", "dash", "compressed"],
+                            "#3399CC", None, lambda out, folder: ghostscript_page(out, folder, icc=True)),
+    "gnuplot.pdf": ("gnuplot pdfcairo",
+                    ["transparency", "stroke-rg-alone", "text", "dash", "compressed"],
+                    "#008855", None, lambda out, folder: gnuplot_plot(out)),
+    "gnuplot-ps.pdf": ("gnuplot postscript, ps2pdf",
+                       ["stroke-rg-alone", "text", "compressed"],
+                       "#2166AB", None, lambda out, folder: gnuplot_postscript(out, folder)),
+    "graphviz.pdf": ("graphviz",
+                     ["fill-stroke", "stroke-rg-alone", "text", "compressed"],
+                     "#FFCC66", None, lambda out, folder: graphviz_graph(out)),
+    "reportlab-array.pdf": ("reportlab, pikepdf",
+                            ["contents-array", "transparency", "fill-stroke", "text",
+                             "dash-after-restore", "compressed"],
+                            "#E6991A", "reportlab.pdf", contents_array),
+    "cairo-update.pdf": ("pycairo, appended revision",
+                         ["incremental-update", "indirect-length", "transparency", "fill-stroke",
+                          "text"],
+                         "#006633", "cairo.pdf", incremental_update),
+    "matplotlib-objstm.pdf": ("matplotlib, qpdf",
+                              ["object-streams", "xref-stream", "transparency", "fill-stroke", "text",
+                               "forms", "images"],
+                              "#1F77B4", "matplotlib.pdf",
+                              lambda source, out: qpdf_transform(
+                                  source, out, ["--object-streams=generate", "--compress-streams=y"])),
+    "graphviz-qdf.pdf": ("graphviz, qpdf --qdf",
+                         ["qdf", "fill-stroke", "stroke-rg-alone", "text"],
+                         "#FFCC66", "graphviz.pdf",
+                         lambda source, out: qpdf_transform(source, out, ["--qdf"])),
+}
+
+
+def build(folder, names):
+    """Makes the named files (all without names) and the ones they are made
+    from, and adds them to the folder's manifest."""
+    os.makedirs(folder, exist_ok=True)
+    at = lambda name: os.path.join(folder, name)
+    manifest_path = at("manifest.json")
+    manifest = {}
+    if os.path.exists(manifest_path):
+        with open(manifest_path) as f:
+            manifest = json.load(f)
+
+    def make(name):
+        if name in manifest and os.path.exists(at(name)):
+            return
+        generator, features, colour, source, recipe = RECIPES[name]
+        if source is None:
+            recipe(at(name), folder)
+        else:
+            make(source)
+            recipe(at(source), at(name))
+        manifest[name] = {"generator": generator, "features": features, "colour": colour}
+
+    for name in names or sorted(RECIPES):
+        if name not in RECIPES:
+            raise SystemExit("no recipe for %s; known: %s" % (name, " ".join(sorted(RECIPES))))
+        make(name)
+    with open(manifest_path, "w") as out:
+        json.dump(manifest, out, indent=1, sort_keys=True)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    if sys.argv[1:] == ["--names"]:
+        print("\n".join(sorted(RECIPES)))
+        sys.exit(0)
+    build(sys.argv[1], sys.argv[2:])
