@@ -90,6 +90,11 @@ def pdf(stream, extra=0):
         "<<\n/Type /Font\n/Subtype /Type1\n/BaseFont /Helvetica\n>>\n",
     ]
     bodies.extend(filler(number) for number in range(len(bodies) + 1, len(bodies) + 1 + extra))
+    return assemble(bodies)
+
+
+def assemble(bodies):
+    """The file of these object bodies, numbered from 1, with its table and trailer."""
     out = ["%PDF-1.4\n"]
     offsets, position = [], len(out[0])
     for number, body in enumerate(bodies, start=1):

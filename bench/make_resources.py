@@ -12,6 +12,8 @@ maps each of them to a spot colour of its own, so every spot colour is used.
 """
 import sys
 
+from make_input import assemble
+
 
 def pdf(stream, states):
     bodies = [
@@ -23,17 +25,7 @@ def pdf(stream, states):
         "<<\n/Length %d\n>>\nstream\n%sendstream\n" % (len(stream), stream),
     ]
     bodies.extend("<<\n/Type /ExtGState\n/ca %.1f\n>>\n" % (0.5 + (i % 6) / 10) for i in range(states))
-    out = ["%PDF-1.4\n"]
-    offsets, position = [], len(out[0])
-    for number, body in enumerate(bodies, start=1):
-        text = "%d 0 obj\n%sendobj\n" % (number, body)
-        offsets.append(position)
-        out.append(text)
-        position += len(text)
-    out.append("xref\n0 %d\n0000000000 65535 f \n" % (len(bodies) + 1))
-    out.extend("%010d 00000 n \n" % o for o in offsets)
-    out.append("trailer\n<< /Size %d\n/Root 1 0 R\n>>\nstartxref\n%d\n%%%%EOF\n" % (len(bodies) + 1, position))
-    return "".join(out)
+    return assemble(bodies)
 
 
 def color(i):
