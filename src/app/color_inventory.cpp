@@ -66,7 +66,7 @@ int runInventory(int argc, char** argv) {
         std::cerr << "tint_colors: cannot open configuration file: " << argv[2] << "\n";
         return 1;
     }
-    if (!document.input.readFile(argv[1])) {
+    if (!document.input.readFile(argv[1], &document.run.threads)) {
         std::cerr << "tint_colors: cannot read input file: " << argv[1] << "\n";
         return 1;
     }

@@ -7,6 +7,7 @@
 
 #include "config/color_records.h"
 #include "log/logger.h"
+#include "run/thread_policy.h"
 
 struct XmlNode;
 
@@ -14,6 +15,7 @@ class RunContext : public ColorConfig {
 public:
     Logger log;
     std::string messages;
+    ThreadPolicy threads;  // whether a step may start a helper thread
 
     // Run log (log/run_log.cpp).
     void openLog();

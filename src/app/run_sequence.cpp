@@ -2,9 +2,41 @@
 #include "app/run_sequence.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "pdf/pdf_document.h"
+
+namespace {
+
+// The steps after the command line; false for a refused input or a failed write.
+bool runSteps(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
+              const std::string* tablePath, const std::string& outputPath) {
+    if (!readInput(document, inputPath, configPath, tablePath)) return false;
+    document.recolorContent();
+    document.updatePageResources();
+    // A failed write is an error of the run: scripts must not mistake it for success.
+    return document.writeOutput(outputPath);
+}
+
+// Called once the failed step has unwound (its staged file removed): the
+// tables go first, so that the message itself finds memory.
+void reportOutOfMemory(PdfDocument& document, const std::string& inputPath) {
+    document.objectsByOffset.clear();
+    document.objectsByNumber.clear();
+    document.graphicsStates.clear();
+    document.colorSpaces.clear();
+    std::fprintf(stderr, "tint_press: Error: Not enough memory to process %s\n", inputPath.c_str());
+    try {
+        document.run.logMessage(Error, "Not enough memory to process %s", inputPath.c_str());
+        document.run.flushLog();
+    } catch (const std::bad_alloc&) {
+        // Standard error has the message.
+    }
+}
+
+}  // namespace
 
 bool readInput(PdfDocument& document, const std::string& inputPath,
                const std::string& configPath, const std::string* tablePath) {
@@ -18,7 +50,7 @@ bool readInput(PdfDocument& document, const std::string& inputPath,
 
     run.loadConfiguration(configPath, tablePath);
 
-    if (!document.input.readFile(inputPath)) {
+    if (!document.input.readFile(inputPath, &run.threads)) {
         run.logMessage(Error, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
@@ -53,14 +85,17 @@ int runTool(int argc, char** argv) {
     const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
     PdfDocument document;
-    if (!readInput(document, inputPath, configPath, tablePath)) {
-        document.run.flushLog();
+    document.run.threads.setThreads(options.threads);
+    bool done = false;
+    try {
+        done = runSteps(document, inputPath, configPath, tablePath, outputPath);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(document, inputPath);
+        return -1;
+    } catch (const std::length_error&) {  // a size beyond any memory
+        reportOutOfMemory(document, inputPath);
         return -1;
     }
-    document.recolorContent();
-    document.updatePageResources();
-    // A failed write is an error of the run: scripts must not mistake it for success.
-    bool written = document.writeOutput(outputPath);
     document.run.flushLog();
-    return written ? 0 : -1;
+    return done ? 0 : -1;
 }

@@ -2,6 +2,7 @@
 // the run, one new cross-reference section and a trailer with /Size and /Root.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <unordered_map>
 
 #include "output/staged_file.h"
@@ -66,7 +67,12 @@ bool PdfDocument::writeOutput(const std::string& path) {
         run.logMessage(Error, "Edits do not fit the input objects; not writing %s", path.c_str());
         return false;
     }
-    StagedFile out(path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        run.logMessage(Error, "Cannot write output file: %s is a directory", path.c_str());
+        return false;
+    }
+    StagedFile out(path, &run.threads);
     if (!out.open()) {
         run.logMessage(Error, "Cannot open output file: %s", path.c_str());
         return false;

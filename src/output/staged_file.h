@@ -13,9 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "run/thread_policy.h"
+
 class StagedFile {
   public:
-    explicit StagedFile(const std::string& target) : target_(target) {}
+    // Large outputs are written by a helper thread when `threads` grants one.
+    explicit StagedFile(const std::string& target, ThreadPolicy* threads = nullptr)
+        : target_(target), threads_(threads) {}
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -61,6 +65,8 @@ class StagedFile {
 
     // Large outputs are written by a second thread, so gathering the next
     // megabyte overlaps the system writing the last one.
+    ThreadPolicy* threads_;
+    HelperSlot helper_;
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable changed_;
