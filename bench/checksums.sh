@@ -14,10 +14,10 @@ mkdir -p "$work"
 list="$root/bench/checksums.txt"
 current=$(mktemp)
 trap 'rm -f "$current"' EXIT
-for mix in mixed paths; do
+for mix in mixed paths heavy; do
   for size in 1 10 100; do
     input="$work/$mix-$size.pdf"
-    [[ -f $input ]] || python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
+    [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
     (cd "$work" && "$build/tint_press" "$input" "$root/bench/bench-config.xml" "$mix-$size.out.pdf" >/dev/null)
     echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $mix-$size" >>"$current"
   done
