@@ -62,10 +62,11 @@ TEST(StagedFile, AnUncommittedFileLeavesTheOldOneAlone) {
     TempDir dir;
     writeFile(dir / "out.pdf", "previous");
     ThreadPolicy policy(2);
+    const std::string stable = patterned(300000);  // outlives the file, as views must
     {
         StagedFile file((dir / "out.pdf").string(), &policy);
         ASSERT_TRUE(file.open());
-        writeMixed(file, patterned(300000));
+        writeMixed(file, stable);
     }
     EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
