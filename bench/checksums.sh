@@ -15,12 +15,15 @@ mkdir -p "$work"
 list="$root/bench/checksums.txt"
 current=$(mktemp)
 trap 'rm -f "$current"' EXIT
-inputs="mixed-1 mixed-10 mixed-100 paths-1 paths-10 paths-100 objects-100 objects-1000"
+inputs="mixed-1 mixed-10 mixed-100 paths-1 paths-10 paths-100 heavy-1 heavy-10 heavy-100
+  objects-100 objects-1000"
 for name in $inputs; do
   mix=${name%-*} size=${name##*-}
   input="$work/$mix-$size.pdf"
   [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
-  (cd "$work" && "$build/tint_press" "$input" "$root/bench/bench-config.xml" "$mix-$size.out.pdf" >/dev/null)
+  # The line engine's outputs: auto mode would send some of these pages elsewhere.
+  (cd "$work" && "$build/tint_press" --engine=line "$input" "$root/bench/bench-config.xml" \
+    "$mix-$size.out.pdf" >/dev/null)
   echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $mix-$size" >>"$current"
 done
 rm -f "$work"/tint-press-*.log

@@ -5,12 +5,14 @@
 #
 # usage: bench/compare.sh [sizes in MB, default "1 10 100"]
 # Environment: RUNS (default 3) timed runs per command, the best one counts;
-#              GS_SIZES (default "10") sizes on which Ghostscript is timed.
+#              GS_SIZES (default "10") sizes on which Ghostscript is timed
+#              (every mix); MIXES (default "mixed paths heavy").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sizes=${1:-"1 10 100"}
 runs=${RUNS:-3}
 gs_sizes=${GS_SIZES:-10}
+mixes=${MIXES:-"mixed paths heavy"}
 work="$root/out/bench"
 mkdir -p "$work"
 
@@ -43,17 +45,17 @@ floor() {  # input, byte count, output
 run_tool() { (cd "$work" && "$tool" "$1" "$config" "$2") ; }
 
 printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' input "size MB" "tool s" "floor s" "tool/fl" "gs s" "gs/tool" "peak MB"
-for mix in mixed paths; do
+for mix in $mixes; do
   for size in $sizes; do
     input="$work/$mix-$size.pdf"
-    [[ -f $input ]] || python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
+    [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
     output="$work/$mix-$size.out.pdf"
     tool_s=$(best_seconds "$runs" run_tool "$input" "$output")
     bytes=$(stat -c %s "$output")
     floor_s=$(best_seconds "$runs" floor "$input" "$bytes" "$work/floor.out")
     peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
     gs_s="-" gs_ratio="-"
-    if [[ $mix == mixed && " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
+    if [[ " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
       gs_s=$(best_seconds 1 gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \
         -sColorConversionStrategy=CMYK -sProcessColorModel=DeviceCMYK \
         -sOutputFile="$work/gs.out.pdf" "$input")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a large single-page PDF in the layout tint_press reads, for benchmarks.
 
-usage: make_input.py <megabytes> <mixed|paths|layout> <output.pdf>
+usage: make_input.py <megabytes> <mixed|paths|layout|heavy> <output.pdf>
        make_input.py <thousands of objects> objects <output.pdf>
 
 mixed: filled paths, even-odd fills, stroked paths with stroke-and-fill colour
@@ -11,6 +11,8 @@ layout: as mixed, but each stroke-and-fill line sets one colour for both, so
 the line engine reads the whole page right (the line-layout check passes).
 objects: a small mixed page among that many small objects that the run never
 edits (dictionaries and arrays, about 60 bytes each with their table entry).
+heavy: every run mapped by the benchmark configuration or converted, most of
+them to two output colours, so the output is about twice the input.
 The content is deterministic for a given size and mix.
 """
 import random
@@ -24,6 +26,9 @@ COLORS = [
     (0.5000, 0.5000, 0.5000),
 ]
 STATES = ["GS0", "GS1", "GS2"]
+# Weighted towards the entry with two output colours (#73B6EF), whose runs are
+# painted twice; the rest take the other mapped entries or are converted.
+HEAVY_COLORS = [COLORS[2]] * 7 + [COLORS[0], COLORS[1], COLORS[5], COLORS[6]]
 
 
 def color_line(rng, stroke=False, same=False):
@@ -47,7 +52,21 @@ def path(rng, points):
     return "\n".join(lines) + "\n"
 
 
+def heavy_run(rng):
+    fill = "%.4f %.4f %.4f rg\n" % rng.choice(HEAVY_COLORS)
+    kind = rng.random()
+    if kind < 0.3:
+        return ("q\n" + fill + state_line(rng) + "BT\n/F1 6 Tf\n%d %d Td\n(%d) Tj\nET\nQ\n"
+                % (rng.randrange(0, 560), rng.randrange(0, 760), rng.randrange(0, 100)))
+    if kind < 0.7:
+        return fill + state_line(rng) + path(rng, 6) + "h\nf\n"
+    stroke = "%.4f %.4f %.4f RG " % rng.choice(COLORS)
+    return stroke + fill + state_line(rng) + "0.5 w\n" + path(rng, 4) + "S\n"
+
+
 def run(rng, mix):
+    if mix == "heavy":
+        return heavy_run(rng)
     kind = rng.random()
     if mix in ("mixed", "layout") and kind < 0.2:
         return ("q\n" + color_line(rng) + state_line(rng) + "BT\n/F1 6 Tf\n%d %d Td\n(%d) Tj\nET\nQ\n"
@@ -109,7 +128,7 @@ def assemble(bodies):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths", "layout", "objects"):
+    if len(sys.argv) != 4 or sys.argv[2] not in ("mixed", "paths", "layout", "heavy", "objects"):
         sys.exit(__doc__)
     size, mix, target = float(sys.argv[1]), sys.argv[2], sys.argv[3]
     with open(target, "w", newline="\n") as f:

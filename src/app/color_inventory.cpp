@@ -96,7 +96,7 @@ int runInventory(int argc, char** argv) {
     if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
         return kExitFailure;  // the reason is on standard error already
     errno = 0;
-    if (!document.input.readFile(arguments[0])) {
+    if (!document.input.readFile(arguments[0], &document.run.threads)) {
         run.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
         return kExitFailure;
     }

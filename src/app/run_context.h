@@ -7,6 +7,7 @@
 
 #include "config/color_records.h"
 #include "log/logger.h"
+#include "run/thread_policy.h"
 
 struct XmlNode;
 
@@ -15,6 +16,7 @@ public:
     Logger log;
     std::string messages;
     std::vector<EntryReport>* entryReports = nullptr;  // filled while loading when set
+    ThreadPolicy threads;  // whether a step may start a helper thread
 
     // Run log (log/run_log.cpp).
     void openLog();

@@ -27,7 +27,7 @@ void startRun(RunContext& run, const std::string& inputPath, const std::string& 
 
 bool readInputFile(PdfDocument& document, const std::string& inputPath) {
     errno = 0;
-    if (!document.input.readFile(inputPath)) {
+    if (!document.input.readFile(inputPath, &document.run.threads)) {
         document.run.logFileError(errno, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
@@ -42,6 +42,22 @@ bool readInput(PdfDocument& document, const std::string& inputPath, const std::s
 }
 
 namespace {
+
+// Called once the failed step has unwound (its staged file removed): the
+// input and the resource tables go first, so that the message finds memory.
+void reportOutOfMemory(PdfDocument& document, const std::string& inputPath) {
+    document.graphicsStates.clear();
+    document.colorSpaces.clear();
+    document.input = InputBytes();
+    std::fprintf(stderr, "tint_press: Error: Not enough memory to process %s\n", inputPath.c_str());
+    try {
+        document.run.log.echo = false;  // standard error has the line already
+        document.run.logMessage(Error, "Not enough memory to process %s", inputPath.c_str());
+        document.run.flushLog();
+    } catch (const std::bad_alloc&) {
+        // Standard error has the message.
+    }
+}
 
 // The line engine's run on a loaded input.
 int runLineEngine(PdfDocument& document, const std::string& outputPath) {
@@ -120,14 +136,22 @@ int runTool(int argc, char** argv) {
     log.echo = true;
     log.quiet = options.quiet;
     log.requestedPath = options.logPath;
+    document.run.threads.setThreads(options.threads);
     size_t ignored = arguments.size() > 4 ? arguments.size() - 3 : 0;
-    startRun(document.run, inputPath, configPath, tablePath, ignored);
-    if (options.strict && log.problems > 0) {
-        document.run.logMessage(
-            Error, "--strict: stopping on %d configuration problem%s; no output written",
-            log.problems, log.problems == 1 ? "" : "s");
-        document.run.flushLog();
-        return kExitConfigProblems;
+    try {
+        startRun(document.run, inputPath, configPath, tablePath, ignored);
+        if (options.strict && log.problems > 0) {
+            document.run.logMessage(
+                Error, "--strict: stopping on %d configuration problem%s; no output written",
+                log.problems, log.problems == 1 ? "" : "s");
+            document.run.flushLog();
+            return kExitConfigProblems;
+        }
+        return runEngines(document, options.engine, inputPath, outputPath);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(document, inputPath);
+    } catch (const std::length_error&) {  // a size beyond any memory
+        reportOutOfMemory(document, inputPath);
     }
-    return runEngines(document, options.engine, inputPath, outputPath);
+    return -1;
 }

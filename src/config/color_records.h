@@ -60,4 +60,6 @@ struct ColorConfig {
     S52ColorTable s52Table;
     ColorSpec errorColor;
     bool cmykConversion = false;
+    // Inks whose colour could not be read, with that colour's text.
+    std::map<std::string, std::string> invalidSpotColors;
 };

@@ -9,6 +9,18 @@ namespace {
 
 constexpr char kNoInk[] = "0.0 0.0 0.0 0.0";
 
+// A name for a log line: NUL bytes shown as \0 instead of ending the text.
+std::string shownName(const std::string& name) {
+    std::string shown;
+    for (char c : name) {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool RunContext::resolveColors(std::vector<ColorSpec>& list) {
@@ -37,9 +49,17 @@ bool RunContext::resolveColors(std::vector<ColorSpec>& list) {
                 spec.value = kNoInk;
                 break;
             case ColorKind::Spot:
-                if (!spotColors.count(spec.name)) {
+                if (spotColors.count(spec.name)) break;
+                failed = true;
+                if (spec.name.find('\0') != std::string::npos) {
+                    logMessage(Error, "Spot color name holds a NUL byte: %s",
+                               shownName(spec.name).c_str());
+                } else if (auto invalid = invalidSpotColors.find(spec.name);
+                           invalid != invalidSpotColors.end()) {
+                    logMessage(Error, "Invalid color of spot color %s: '%s'", spec.name.c_str(),
+                               invalid->second.c_str());
+                } else {
                     logMessage(Error, "Undefined spot color: %s", spec.name.c_str());
-                    failed = true;
                 }
                 break;
             case ColorKind::Cmyk:

@@ -72,29 +72,32 @@ std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
         std::optional<std::string_view> color = attributeText(*element, "color");
         std::optional<ColorFunction> function;
         if (color) function = parseColorFunction(*color);
-        if (!function || !attributeText(*element, "name")) {
-            run_.logMessage(Warning,
-                            "Configuration line %d: spot color left out: it needs a name and a "
-                            "color",
-                            element->line);
-            continue;
-        }
         std::optional<CmykColor> cmyk;
-        if (equalsIgnoreCase(function->name, "cmyk")) {
+        if (function && equalsIgnoreCase(function->name, "cmyk")) {
             cmyk = parseCmykArguments(function->arguments);
             checkCmykComponents(run_, *element, function->arguments);
-        } else if (equalsIgnoreCase(function->name, "rgb")) {
+        } else if (function && equalsIgnoreCase(function->name, "rgb")) {
             RgbColor rgb = parseRgbValue(function->arguments);
             cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
         }
         std::optional<std::string_view> name = attributeText(*element, "name");
-        if (!cmyk)
+        if (!function || !name)
+            run_.logMessage(Warning,
+                            "Configuration line %d: spot color left out: it needs a name and a "
+                            "color",
+                            element->line);
+        else if (!cmyk)
             run_.logMessage(Warning,
                             "Configuration line %d: spot color left out: its color is not "
                             "cmyk(c,m,y,k) or rgb(...)",
                             element->line);
-        if (!cmyk || !name) continue;
+        if (!name) continue;
         std::string key(*name);
+        // Such inks are reported where an entry uses them (a PDF name holds no NUL).
+        if (!cmyk || key.find('\0') != std::string::npos) {
+            if (!cmyk) run_.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
+            continue;
+        }
         if (spots.count(key)) continue;
         // The colour space that names this ink must fit its buffer when written.
         if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >

@@ -1,6 +1,7 @@
 // The general engine's run: qpdf reads and writes, our own code recolours.
 #include "general/general_engine.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -129,9 +130,14 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         logCounts(run, recolor->counts(), resources.inksWritten());
 
         run.logMessage(Info, "Output: %s", outputPath.c_str());
-        output.emplace(outputPath);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(outputPath, ignored)) {
+            run.logMessage(Error, "Cannot write output file: %s is a directory", outputPath.c_str());
+            return -1;
+        }
+        output.emplace(outputPath, &run.threads);
         if (!output->open()) {
-            run.logMessage(Error, "Cannot open output file: %s", outputPath.c_str());
+            run.logFileError(output->error(), "Cannot open output file: %s", outputPath.c_str());
             return -1;
         }
         StagedPipeline sink(*output);
@@ -152,7 +158,7 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         return -1;
     }
     if (!output->commit()) {
-        run.logMessage(Error, "Cannot write output file: %s", outputPath.c_str());
+        run.logFileError(output->error(), "Cannot write output file: %s", outputPath.c_str());
         return -1;
     }
     return 0;

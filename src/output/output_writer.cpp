@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <filesystem>
+#include <unordered_map>
 
 #include "output/staged_file.h"
 #include "pdf/pdf_document.h"
@@ -105,7 +107,12 @@ bool PdfDocument::writeOutput(const std::string& path) {
         run.logMessage(Error, "Edits do not fit the input objects; not writing %s", path.c_str());
         return false;
     }
-    StagedFile out(path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        run.logMessage(Error, "Cannot write output file: %s is a directory", path.c_str());
+        return false;
+    }
+    StagedFile out(path, &run.threads);
     if (!out.open()) {
         run.logFileError(out.error(), "Cannot open output file: %s", path.c_str());
         return false;

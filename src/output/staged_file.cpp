@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "output/interrupt_cleanup.h"
+
 namespace {
 
 // Longer chains are loops as far as the system is concerned too.
@@ -56,15 +58,18 @@ bool StagedFile::openDirect() {
     return true;
 }
 
+
 StagedFile::~StagedFile() {
     stopWriting(!committed_);
     if (file_) std::fclose(file_);
     if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
+    disarmInterruptCleanup();
 }
 
 bool StagedFile::open() {
     if (openDirect()) return true;
     if (direct_) return false;
+    DeferredInterrupts deferred;
     std::random_device seed;
     for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
         char suffix[32];
@@ -79,8 +84,14 @@ bool StagedFile::open() {
             return false;
         }
     }
-    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
-    return file_ != nullptr;
+    if (!file_) return false;
+    armInterruptCleanup(temporary_);
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // buffered here instead
+    // The file replaced keeps its permissions (a private 0600 output stays private).
+    struct stat existing;
+    if (stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        fchmod(fileno(file_), existing.st_mode & 0777);
+    return true;
 }
 
 void StagedFile::write(std::string_view bytes) {
@@ -110,12 +121,18 @@ void StagedFile::flushBuffer() {
 }
 
 void StagedFile::hand(Piece piece) {
-    if (!threadTried_) {
-        threadTried_ = true;
+    if (!threadTried_ && threads_) {
+        helper_ = threads_->helper(HelperWork::WriteOutput, static_cast<size_t>(position_));
+        threadTried_ = static_cast<bool>(helper_);
         try {
-            writer_ = std::thread(&StagedFile::writeLoop, this);
+            if (helper_) {
+                // The writing thread must never allocate: it has nowhere to report that.
+                spare_.reserve(kBuffersAhead + 2);
+                writer_ = std::thread(&StagedFile::writeLoop, this);
+            }
         } catch (const std::system_error&) {
             // Without a second thread every piece is written here.
+            helper_.release();
         }
     }
     if (!writer_.joinable()) {
@@ -176,11 +193,12 @@ void StagedFile::stopWriting(bool discard) {
         changed_.notify_all();
     }
     writer_.join();
+    helper_.release();
 }
 
 bool StagedFile::commit() {
-    // A small file is written here whole; no thread is started for it.
-    if (threadTried_)
+    // Without a writing thread the last buffer is written here.
+    if (writer_.joinable())
         flushBuffer();
     else
         put(buffer_);
@@ -200,5 +218,6 @@ bool StagedFile::commit() {
         return false;
     }
     committed_ = true;
+    disarmInterruptCleanup();
     return true;
 }

@@ -15,9 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "run/thread_policy.h"
+
 class StagedFile {
   public:
-    explicit StagedFile(const std::string& target) : target_(finalTarget(target)) {}
+    // Large outputs are written by a helper thread when `threads` grants one.
+    explicit StagedFile(const std::string& target, ThreadPolicy* threads = nullptr)
+        : target_(finalTarget(target)), threads_(threads) {}
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -74,6 +78,8 @@ class StagedFile {
 
     // Large outputs are written by a second thread, so gathering the next
     // megabyte overlaps the system writing the last one.
+    ThreadPolicy* threads_;
+    HelperSlot helper_;
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable changed_;

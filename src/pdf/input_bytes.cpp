@@ -5,14 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <system_error>
 #include <thread>
 
 namespace {
-
-// Below this the second thread is not worth starting.
-constexpr size_t kParallelTouch = 8u << 20;
 
 // Reads up to `count` bytes at `into`; the number read.
 size_t readInto(std::FILE* file, char* into, size_t count) {
@@ -43,22 +39,22 @@ void InputBytes::append(const char* data, size_t size) {
     size_ += size;
 }
 
-bool InputBytes::readFile(const std::string& path) {
+bool InputBytes::readFile(const std::string& path, ThreadPolicy* threads) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     try {
-        bool ok = readOpenFile(path, file);
+        bool ok = readOpenFile(path, file, threads);
         std::fclose(file);
         return ok;
-    } catch (const std::bad_alloc&) {
-        // A file larger than the memory there is cannot be read.
+    } catch (...) {
+        // Out of memory is the run's error to report, not a file that cannot be opened.
         std::fclose(file);
         size_ = 0;
-        return false;
+        throw;
     }
 }
 
-bool InputBytes::readOpenFile(const std::string& path, std::FILE* file) {
+bool InputBytes::readOpenFile(const std::string& path, std::FILE* file, ThreadPolicy* threads) {
     size_ = 0;
     std::error_code error;
     uintmax_t hint = std::filesystem::file_size(path, error);
@@ -71,7 +67,9 @@ bool InputBytes::readOpenFile(const std::string& path, std::FILE* file) {
         // front half; the back half is read only after that thread is done.
         const size_t half = size / 2;
         std::thread touching;
-        if (size >= kParallelTouch) {
+        HelperSlot helper;
+        if (threads) helper = threads->helper(HelperWork::TouchInput, size);
+        if (helper) {
             try {
                 touching = std::thread([=] { std::memset(bytes + half, 0, size - half); });
             } catch (const std::system_error&) {

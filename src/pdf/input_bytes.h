@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/thread_policy.h"
+
 class InputBytes {
   public:
     InputBytes() = default;
@@ -25,8 +27,10 @@ class InputBytes {
 
     // Reads the whole file; false when it cannot be opened or read. The
     // file's size is only a hint: a directory opens as a file and has none,
-    // and a file may change while it is read.
-    bool readFile(const std::string& path);
+    // and a file may change while it is read. Large files are read with a
+    // helper thread when `threads` grants one. Throws std::bad_alloc when the
+    // file does not fit in memory.
+    bool readFile(const std::string& path, ThreadPolicy* threads = nullptr);
 
     const char* data() const { return bytes_.get(); }
     size_t size() const { return size_; }
@@ -37,7 +41,7 @@ class InputBytes {
     }
 
   private:
-    bool readOpenFile(const std::string& path, std::FILE* file);
+    bool readOpenFile(const std::string& path, std::FILE* file, ThreadPolicy* threads);
     void reserve(size_t capacity);
     void append(const char* data, size_t size);
 

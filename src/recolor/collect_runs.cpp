@@ -1,18 +1,9 @@
 // Walks the colour runs of the page's content object for a visitor.
-#include <thread>
-
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/run_collector.h"
 #include "recolor/run_pipeline.h"
 #include "recolor/run_walker.h"
-
-namespace {
-
-// Below this a second thread costs more than it saves.
-constexpr size_t kBackgroundWalkMinimum = 1 << 20;
-
-}  // namespace
 
 void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
                      const std::function<void(const ColorRun&)>& visit) {
@@ -28,9 +19,8 @@ void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
     // Taken before any run is rewritten: states derived while rewriting never
     // change the alpha of a run.
     RunWalker walker(text, dictionaryStart, document.graphicsStates);
-    bool background =
-        text.size() >= kBackgroundWalkMinimum && std::thread::hardware_concurrency() >= 2;
-    visitRuns(walker, visit, background);
+    HelperSlot helper = document.run.threads.helper(HelperWork::WalkRuns, text.size());
+    visitRuns(walker, visit, static_cast<bool>(helper));
 }
 
 std::vector<ColorRun> PdfDocument::collectColorRuns(ObjectDictionary& contentDictionary) {

@@ -122,7 +122,7 @@ TEST(PassThroughRun, OutputMayReplaceTheInputFile) {
 TEST(PassThroughRun, UnwritableOutputEndsTheRunWithAnError) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"missing/out.pdf", "Error: Cannot open output file: missing/out.pdf"},
-        {"taken", "Error: Cannot write output file: taken"},
+        {"taken", "Error: Cannot write output file: taken is a directory"},
     };
     for (const auto& [output, error] : cases) {
         SCOPED_TRACE(output);

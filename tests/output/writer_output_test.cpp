@@ -247,10 +247,11 @@ TEST(OutputWriter, FailsWithoutHarmWhenTheOutputCannotBeWritten) {
         const char* name;
         std::string relative;
         std::string error;
+        std::string after = "";
     };
     const std::vector<Case> cases = {
         {"MissingDirectory", "missing/out.pdf", "Error: Cannot open output file: "},
-        {"PathIsADirectory", "taken", "Error: Cannot write output file: "},
+        {"PathIsADirectory", "taken", "Error: Cannot write output file: ", " is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +262,7 @@ TEST(OutputWriter, FailsWithoutHarmWhenTheOutputCannotBeWritten) {
         writeFile(dir / "taken" / "keep.txt", "kept");
         std::string path = (dir / c.relative).string();
         EXPECT_FALSE(document.writeOutput(path));
-        EXPECT_NE(document.run.messages.find(c.error + path + "\n"), std::string::npos)
+        EXPECT_NE(document.run.messages.find(c.error + path + c.after + "\n"), std::string::npos)
             << document.run.messages;
         EXPECT_EQ(readFile(dir / "taken" / "keep.txt"), "kept");
         EXPECT_TRUE(fs::is_directory(dir / "taken"));

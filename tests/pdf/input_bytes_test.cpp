@@ -32,7 +32,8 @@ TEST(InputBytes, ReadsFilesOfEverySizeWhole) {
         fs::path path = dir / ("in-" + std::to_string(size));
         writeFile(path, bytes);
         InputBytes input;
-        ASSERT_TRUE(input.readFile(path.string())) << size;
+        ThreadPolicy threads(2);
+        ASSERT_TRUE(input.readFile(path.string(), &threads)) << size;
         ASSERT_EQ(input.size(), size);
         EXPECT_TRUE(std::string_view(input) == bytes) << size;
     }

@@ -56,9 +56,12 @@ void writeFile(const fs::path& path, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir) {
+ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir,
+                         const std::string& shellSetup) {
     fs::path errorFile = workdir / ".stderr";
-    std::string command = "cd " + shellQuote(workdir.string()) + " && " + TINT_PRESS_BINARY;
+    std::string command = "cd " + shellQuote(workdir.string()) + " && ";
+    if (!shellSetup.empty()) command += shellSetup + " && ";
+    command += TINT_PRESS_BINARY;
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     command += " 2>" + shellQuote(errorFile.string());
     int raw = std::system(command.c_str());

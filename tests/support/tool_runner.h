@@ -29,8 +29,10 @@ struct ToolResult {
     std::string log;         // content of the single log file, if exactly one was written
 };
 
-// Runs the tool with the given arguments, with `workdir` as working directory.
-ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir);
+// Runs the tool with the given arguments, with `workdir` as working directory;
+// `shellSetup` runs first in the same shell (e.g. "ulimit -v 200000").
+ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir,
+                         const std::string& shellSetup = "");
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& content);

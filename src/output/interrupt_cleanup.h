@@ -1,0 +1,26 @@
+// Removes the staged output when SIGINT, SIGTERM or SIGHUP ends the run, then
+// lets the signal end the process as it would have (exit status 130, 143, 129).
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+// Arms the handlers for `path` (one staged file at a time); false when the
+// path is too long to be kept for the handler, which then removes nothing.
+bool armInterruptCleanup(const std::string& path);
+// The staged file is gone or renamed: nothing to remove any more.
+void disarmInterruptCleanup();
+
+// Holds SIGINT, SIGTERM and SIGHUP back on this thread while it lives, so the
+// staged file is created and armed before a signal can end the run.
+class DeferredInterrupts {
+  public:
+    DeferredInterrupts();
+    ~DeferredInterrupts();
+    DeferredInterrupts(const DeferredInterrupts&) = delete;
+    DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+
+  private:
+    sigset_t previous_;
+};

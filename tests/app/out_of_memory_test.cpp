@@ -1,0 +1,68 @@
+// Running out of memory ends the run with one Error line, exit status 255,
+// no staged file left and any previous output as it was.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "support/allocation_limit.h"
+#include "support/pdf_builder.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+const char kConfig[] = "<PdfConfig><ColorMap defaultColorConversion='cmyk'/></PdfConfig>\n";
+
+void expectNothingStaged(const TempDir& dir) {
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+}  // namespace
+
+// Under a real limit: an input of 1 GiB (sparse on disk) does not fit in 256 MiB.
+TEST(OutOfMemory, InputLargerThanTheLimitIsNotACannotOpen) {
+#ifdef TINT_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    TempDir dir;
+    writeFile(dir / "in.pdf", "%PDF-1.4\n");
+    fs::resize_file(dir / "in.pdf", uintmax_t{1} << 30);
+    writeFile(dir / "config.xml", kConfig);
+    writeFile(dir / "out.pdf", "previous");
+    ToolResult result =
+        runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path(), "ulimit -v 262144");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(errorLines(result.log),
+              std::vector<std::string>{"Error: Not enough memory to process in.pdf"});
+    EXPECT_NE(result.errorText.find("tint_press: Error: Not enough memory to process in.pdf\n"),
+              std::string::npos)
+        << result.errorText;
+    EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
+    expectNothingStaged(dir);
+}
+
+// While the output is written: the first megabyte buffer cannot be had.
+TEST(OutOfMemory, WhileWritingRemovesTheStagedFile) {
+    if (!FailingLargeAllocations::available()) GTEST_SKIP() << "no allocation hook in this build";
+    TempDir dir;
+    writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n10 10 m\nf\n").build());
+    writeFile(dir / "config.xml", kConfig);
+    writeFile(dir / "out.pdf", "previous");
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    const char* argv[] = {"tint_press", "in.pdf", "config.xml", "out.pdf"};
+    int status = 0;
+    {
+        FailingLargeAllocations failing(size_t{1} << 20);
+        status = runTool(4, const_cast<char**>(argv));
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(status, -1);
+    std::vector<std::string> errors;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".log") errors = errorLines(readFile(entry.path()));
+    EXPECT_EQ(errors, std::vector<std::string>{"Error: Not enough memory to process in.pdf"});
+    EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
+    expectNothingStaged(dir);
+}
