@@ -48,7 +48,8 @@ class ShapeCheck {
     explicit ShapeCheck(RunContext& run) : run_(run) {}
 
     void walk(const XmlNode& node) {
-        std::string_view parent = node.kind == XmlNodeKind::Root ? "" : node.name;
+        std::string_view parent =
+            node.kind == XmlNodeKind::Root ? std::string_view() : std::string_view(node.name);
         std::vector<std::string_view> seen;
         for (const auto& child : node.children) {
             if (child->kind != XmlNodeKind::Element) continue;
