@@ -42,7 +42,8 @@ floor() {  # input, byte count, output
   head -c "$2" /dev/zero >"$3"
 }
 
-run_tool() { (cd "$work" && "$tool" "$1" "$config" "$2") ; }
+engine=--engine=${ENGINE:-line}
+run_tool() { (cd "$work" && "$tool" "$engine" "$1" "$config" "$2") ; }
 
 printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' input "size MB" "tool s" "floor s" "tool/fl" "gs s" "gs/tool" "peak MB"
 for mix in $mixes; do
@@ -53,7 +54,7 @@ for mix in $mixes; do
     tool_s=$(best_seconds "$runs" run_tool "$input" "$output")
     bytes=$(stat -c %s "$output")
     floor_s=$(best_seconds "$runs" floor "$input" "$bytes" "$work/floor.out")
-    peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
+    peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$engine" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
     gs_s="-" gs_ratio="-"
     if [[ " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
       gs_s=$(best_seconds 1 gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/run_context.h"
 #include "output/pdf_name.h"
@@ -48,6 +49,9 @@ ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::str
     : run_(run), resources_(resources), content_(content) {}
 
 uint32_t ContentRecolor::intern(const std::string& text) {
+    // The lookups only save memory when colours repeat; on a page whose
+    // colours hardly repeat they are dropped before they grow large.
+    if (textIds_.size() > kMaxLookups) textIds_.clear();
     auto [found, added] = textIds_.try_emplace(text, static_cast<uint32_t>(texts_.size()));
     if (added) texts_.push_back(text);
     return found->second;
@@ -323,6 +327,18 @@ uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke, bool inser
 
 uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const ColorSpec* color,
                                   bool stroke, bool inserted) {
+    if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
+    // A page repeats a few colours many times: each text is formatted once.
+    TextKey key{color, need.key, stroke, {}};
+    std::memcpy(key.rgb, slot.rgb, sizeof key.rgb);
+    if (formatted_.size() > kMaxLookups) formatted_.clear();
+    auto [found, added] = formatted_.try_emplace(key, 0);
+    if (added) found->second = formatSideText(slot, need, color, stroke);
+    return found->second;
+}
+
+uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need,
+                                        const ColorSpec* color, bool stroke) {
     if (color != nullptr) {
         std::string space;
         if (color->kind == ColorKind::Spot) space = escapePdfName(resources_.separation(color->name));
@@ -337,7 +353,6 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
         return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
                       (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) +
                       "\n");
-    return selfContained(slot, stroke, inserted);
 }
 
 // Makes the slot's colour in the output what `need` asks for at a painting

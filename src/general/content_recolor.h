@@ -55,6 +55,7 @@ private:
     static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
     static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
     static constexpr uint32_t kNoText = 0xFFFFFFFDu;
+    static constexpr size_t kMaxLookups = 1 << 16;
 
     // The fill or the stroke colour, as the input sets it and as the output has it.
     struct Slot {
@@ -102,6 +103,8 @@ private:
     Need need(const Slot& slot);
     uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
                       bool inserted);
+    uint32_t formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
+                            bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
     uint32_t spaceText(const Slot& slot, bool stroke);
     void apply(Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
@@ -136,6 +139,25 @@ private:
     std::vector<std::string> texts_;
     std::unordered_map<std::string, uint32_t> textIds_;
     std::string scratch_;
+    // Formatted colour texts by what they depend on.
+    struct TextKey {
+        const ColorSpec* color;
+        uint32_t key;
+        bool stroke;
+        uint64_t rgb[3];  // the components' bits
+        bool operator==(const TextKey& other) const {
+            return color == other.color && key == other.key && stroke == other.stroke &&
+                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2];
+        }
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const {
+            size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
+            for (uint64_t part : k.rgb) h = (h ^ part) * 0x100000001B3ull;
+            return h ^ size_t(k.stroke);
+        }
+    };
+    std::unordered_map<TextKey, uint32_t, TextKeyHash> formatted_;
     RecolorCounts counts_;
     bool changed_ = false;
 };
