@@ -349,10 +349,9 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need,
         return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
                       (stroke ? " K" : " k"));
     }
-    if (need.convert)
-        return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
-                      (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) +
-                      "\n");
+    // Converted (sideText keeps the slot's own colour to itself).
+    return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
+                  (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
 }
 
 // Makes the slot's colour in the output what `need` asks for at a painting
