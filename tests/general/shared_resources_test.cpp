@@ -28,7 +28,9 @@ void writeTwoPages(const fs::path& path) {
                         QPDFObjectHandle::newStream(&pdf, "/GS0 gs 1 0 0 rg 0 0 50 50 re f\n"));
         pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     }
-    QPDFWriter writer(pdf, path.string().c_str());
+    // The writer keeps the name's pointer until it writes.
+    std::string name = path.string();
+    QPDFWriter writer(pdf, name.c_str());
     writer.write();
 }
 
