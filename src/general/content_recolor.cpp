@@ -398,7 +398,8 @@ void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentTok
     count(stroke);
     size_t start = pathStart_ == SIZE_MAX ? operandsStart_ : pathStart_;
     if (needsCopies(fill, stroke)) {
-        if (pathClean_) {
+        // A painting operator without a path paints nothing to copy.
+        if (pathStart_ != SIZE_MAX && pathClean_) {
             paintCopies(fills, strokes, fill, stroke, op, word);
             return;
         }

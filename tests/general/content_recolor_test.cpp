@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "BT 10 10 Td /CS0 cs 1.000000 scn ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n"
                     "10 10 Td\n(a) Tj\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n"
                     "(a) Tj\nET\nQ\nBT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr (b) Tj ET"},
+        // The second f has no path: it takes the pending colour in place.
+        RecolorCase{"PaintingWithoutAPathIsNotCopied", "0 0 1 rg 0 0 5 5 re f W f",
+                    "/CS0 cs 1.000000 scn q\n/CS0 cs 1.000000 scn\n0 0 5 5 re f\nQ\nq\n/GSdefault_op gs\n"
+                    "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n W f"},
         RecolorCase{"ArraysAndStringsAreOperands",
                     "1 0 0 rg [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj",
                     "/CS0 cs 0.700000 scn [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj"},
