@@ -32,6 +32,17 @@ std::string setThreads(std::string_view value, RunOptions& options) {
     return "";
 }
 
+std::string setPages(std::string_view value, RunOptions& options) {
+    return options.pages.parse(value);
+}
+
+std::string setAnnotations(std::string_view value, RunOptions& options) {
+    if (value == "recolor") options.annotations = true;
+    else if (value == "skip") options.annotations = false;
+    else return "--annotations takes recolor or skip, not '" + std::string(value) + "'";
+    return "";
+}
+
 template <bool RunOptions::*flag>
 std::string setFlag(std::string_view, RunOptions& options) {
     options.*flag = true;
@@ -51,6 +62,8 @@ constexpr unsigned kBoth = kPress | kColors;
 const OptionRule kOptions[] = {
     {"--engine", true, setEngine, kPress},
     {"--threads", true, setThreads, kPress},
+    {"--pages", true, setPages, kBoth},
+    {"--annotations", true, setAnnotations, kBoth},
     {"--log", true, setLog, kPress},
     {"--quiet", false, setFlag<&RunOptions::quiet>, kBoth},
     {"--strict", false, setFlag<&RunOptions::strict>, kPress},
@@ -104,10 +117,15 @@ const char* helpText(Program program) {
                "  --           end of options\n";
     return "usage: tint_press [options] <input pdf> <config file> <output file> [S-52 color "
            "table]\n"
-           "Recolours the first page of a PDF from an XML colour configuration.\n"
+           "Recolours pages of a PDF (the first by default) from an XML colour\n"
+           "configuration.\n"
            "The output file may be - (standard output), a FIFO or a device.\n"
            "  --engine=auto|line|general  auto (the default): the line engine for files in\n"
            "                     its line layout, the general engine for any other PDF\n"
+           "  --pages=RANGE      the pages to recolour: 1 (the default), 2-4,7 or all;\n"
+           "                     any page but the first needs the general engine\n"
+           "  --annotations=recolor|skip  whether annotations' appearances are\n"
+           "                     recoloured (the default) or left as they are\n"
            "  --threads=N        use at most N threads (1 to 64)\n"
            "  --log=PATH         write the run log to PATH instead of\n"
            "                     tint-press-YYYYMMDD.HHMMSS.log in the working directory\n"

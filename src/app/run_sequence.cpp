@@ -75,11 +75,14 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
 
 // Runs the engine the options ask for; in auto mode the line engine takes
 // only inputs in its line layout, and the general engine everything else.
-int runEngines(PdfDocument& document, EngineChoice engine, const std::string& inputPath,
+int runEngines(PdfDocument& document, const RunOptions& options, const std::string& inputPath,
                const std::string& outputPath) {
     RunContext& run = document.run;
+    EngineChoice engine = options.engine;
     if (engine == EngineChoice::General) {
         run.logMessage(Info, "Engine: general (chosen on the command line)");
+    } else if (!options.pages.firstPageOnly()) {
+        run.logMessage(Info, "Engine: general (pages other than the first are to be recoloured)");
     } else {
         document.logRefusal = engine == EngineChoice::Line;
         bool loaded = readInputFile(document, inputPath);
@@ -98,7 +101,7 @@ int runEngines(PdfDocument& document, EngineChoice engine, const std::string& in
         run.logMessage(Info, "Engine: general (not in the line layout: %s)", reason.c_str());
         document.input = InputBytes();  // the general engine reads the file itself
     }
-    int status = runGeneralEngine(run, inputPath, outputPath);
+    int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations);
     run.flushLog();
     return status;
 }
@@ -119,6 +122,13 @@ int runTool(int argc, char** argv) {
     if (options.version) {
         std::printf("tint_press %0.1f\n", kProgramVersion);
         return 0;
+    }
+    if (options.engine == EngineChoice::Line && !options.pages.firstPageOnly()) {
+        std::fprintf(stderr,
+                     "tint_press: --engine=line recolours the first page only; other pages "
+                     "need --engine=general or auto\n%s",
+                     kUsageText);
+        return -1;
     }
     const std::vector<std::string>& arguments = options.positional;
     if (arguments.size() < 3) {
@@ -147,7 +157,7 @@ int runTool(int argc, char** argv) {
             document.run.flushLog();
             return kExitConfigProblems;
         }
-        return runEngines(document, options.engine, inputPath, outputPath);
+        return runEngines(document, options, inputPath, outputPath);
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(document, inputPath);
     } catch (const std::length_error&) {  // a size beyond any memory
