@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "general/general_engine.h"
+#include "log/run_summary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/layout_check.h"
 
@@ -66,6 +67,15 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
         document.run.flushLog();
         return -1;
     }
+    const PdfDocument::Tally& tally = document.tally;
+    RunSummary summary;
+    summary.pages = 1;
+    summary.mapped = tally.mapped.size();
+    summary.converted = tally.converted.size();
+    summary.left = tally.left.size();
+    summary.inks = document.colorSpaces.size();
+    if (tally.leftRuns > 0) summary.stillRgb.push_back({1, 0, 0, tally.leftRuns});
+    reportSummary(document.run, summary);
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.
     bool written = document.writeOutput(outputPath);
