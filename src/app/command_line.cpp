@@ -60,7 +60,7 @@ constexpr unsigned kColors = 2;
 constexpr unsigned kBoth = kPress | kColors;
 
 const OptionRule kOptions[] = {
-    {"--engine", true, setEngine, kPress},
+    {"--engine", true, setEngine, kBoth},
     {"--threads", true, setThreads, kPress},
     {"--pages", true, setPages, kBoth},
     {"--annotations", true, setAnnotations, kBoth},
@@ -107,8 +107,12 @@ const char* helpText(Program program) {
     if (program == Program::Colors)
         return "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
                "       tint_colors --check [options] <config file> [S-52 color table]\n"
-               "Lists every input colour of the first page and, with a configuration, the\n"
-               "entry that maps it.\n"
+               "Lists every input colour of the first page (or of --pages, with their forms\n"
+               "and annotations) and, with a configuration, the entry that maps it.\n"
+               "  --engine=auto|line|general  as tint_press chooses (auto) or forced; the\n"
+               "               general engine counts painting operations and says where\n"
+               "  --pages=RANGE  the pages to list: 1 (the default), 2-4,7 or all\n"
+               "  --annotations=recolor|skip  whether annotations' appearances are listed\n"
                "  --check      report what each colour-map entry resolves to, and every\n"
                "               configuration problem; exit status 2 when there is any\n"
                "  --quiet      keep warnings off standard error\n"

@@ -46,7 +46,16 @@ const char* strokeOnly(Op op) {
 
 }  // namespace
 
-void RecolorCounts::add(const RecolorCounts& other) {
+void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
+    for (const auto& [key, use] : other.uses) {
+        KeyUse& mine = uses[key];
+        mine.fills += use.fills;
+        mine.strokes += use.strokes;
+        for (const std::string& where : use.places)
+            mine.places.insert(place.empty() ? where
+                               : where.empty() ? place
+                                               : place + " > " + where);
+    }
     mapped += other.mapped;
     converted += other.converted;
     left += other.left;
@@ -60,7 +69,11 @@ void RecolorCounts::add(const RecolorCounts& other) {
 
 ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
                                FormRecolor* forms, const InheritedState* inherited)
-    : run_(run), resources_(resources), forms_(forms), content_(content) {
+    : run_(run),
+      resources_(resources),
+      forms_(forms),
+      recordUses_(forms != nullptr && forms->recordUses),
+      content_(content) {
     if (inherited == nullptr) return;
     inherit(state_.fill, inherited->fill, false);
     inherit(state_.stroke, inherited->stroke, true);
@@ -400,8 +413,13 @@ void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color,
     slot.spaceMatches = false;
 }
 
-void ContentRecolor::count(const Need& need) {
+void ContentRecolor::count(const Need& need, bool stroke) {
     if (!need.rgb) return;
+    if (recordUses_) {
+        KeyUse& use = counts_.uses[need.key];
+        ++(stroke ? use.strokes : use.fills);
+        use.places.insert("");
+    }
     if (need.colors != nullptr) {
         ++counts_.mapped;
         counts_.mappedKeys.insert(need.key);
@@ -427,8 +445,8 @@ bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
 void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentToken& word) {
     Need fill = fills ? need(state_.fill) : Need{};
     Need stroke = strokes ? need(state_.stroke) : Need{};
-    count(fill);
-    count(stroke);
+    count(fill, false);
+    count(stroke, true);
     countShadingFill(fills, strokes);
     size_t start = pathStart_ == SIZE_MAX ? operandsStart_ : pathStart_;
     if (needsCopies(fill, stroke)) {
@@ -503,8 +521,8 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     const bool strokes = strokesText(state_.textMode);
     Need fill = fills ? need(state_.fill) : Need{};
     Need stroke = strokes ? need(state_.stroke) : Need{};
-    count(fill);
-    count(stroke);
+    count(fill, false);
+    count(stroke, true);
     countShadingFill(fills, strokes);
     if (needsCopies(fill, stroke)) {
         // Copies need the text's position again: known while no text was

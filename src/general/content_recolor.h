@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@
 class RunContext;
 class FormRecolor;
 
+// How often a colour key paints, and where ("" for the content itself,
+// "form Fm1", "form Fm1 > form Fm2", "pattern P1", "annotation 2").
+struct KeyUse {
+    size_t fills = 0, strokes = 0;
+    std::set<std::string> places;
+};
+
 struct RecolorCounts {
     size_t mapped = 0;     // painting operations (a side each) given configured colours
     size_t converted = 0;  // converted to CMYK
@@ -25,7 +33,9 @@ struct RecolorCounts {
     size_t firstColorOnly = 0;  // painted with the first of several colours only
     // The colour keys of each kind.
     std::set<uint32_t> mappedKeys, convertedKeys, leftKeys;
-    void add(const RecolorCounts& other);
+    std::map<uint32_t, KeyUse> uses;  // kept only for an inventory
+    // Adds what content painted at `place` (its uses' places are within it).
+    void add(const RecolorCounts& other, const std::string& place = "");
 };
 
 // One colour of the graphics state where a form is painted.
@@ -144,7 +154,7 @@ private:
     bool needsCopies(const Need& fill, const Need& stroke);
     void paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke, Op op,
                      const ContentToken& word);
-    void count(const Need& need);
+    void count(const Need& need, bool stroke);
     void applyFirst(Slot& slot, const Need& need, bool stroke, size_t insertAt);
     void inherit(Slot& slot, const InheritedSlot& from, bool stroke);
     InheritedSlot bequeath(Slot& slot, bool stroke);
@@ -162,6 +172,7 @@ private:
     RunContext& run_;
     ResourceSet& resources_;
     FormRecolor* forms_;
+    bool recordUses_;
     std::string_view content_;
     size_t imageStart_ = 0;  // where the last BI begins
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces

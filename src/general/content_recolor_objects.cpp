@@ -114,7 +114,7 @@ void ContentRecolor::paintForm(QPDFObjectHandle form) {
     inherited.fillOpacity = state_.fillOpacity;
     inherited.textMode = state_.textMode;
     FormRecolor::Result result = forms_->recolor(form, inherited, resources_);
-    counts_.add(result.counts);
+    counts_.add(result.counts, "form " + decodeName(text(operands_[0])));
     if (result.copy.isNull()) return;
     std::string name = resources_.bind("/XObject", result.copy);
     const ContentToken& operand = operands_[0];
@@ -138,7 +138,7 @@ void ContentRecolor::setPattern(Slot& slot) {
         return;
     // A coloured cell starts from the initial graphics state.
     FormRecolor::Result result = forms_->recolor(pattern, InheritedState{}, resources_);
-    counts_.add(result.counts);
+    counts_.add(result.counts, "pattern " + decodeName(text(operand)));
     if (result.copy.isNull()) return;
     std::string name = resources_.bind("/Pattern", result.copy);
     edits_.push_back({operand.start, operand.end - operand.start, intern("/" + escapePdfName(name))});
@@ -183,7 +183,7 @@ void ContentRecolor::inlineImage() {
 // An image mask paints the fill colour through its stencil.
 void ContentRecolor::paintStencil(size_t start) {
     Need fill = need(state_.fill);
-    count(fill);
+    count(fill, false);
     if (needsCopies(fill, Need{})) ++counts_.firstColorOnly;
     applyFirst(state_.fill, fill, false, start);
 }

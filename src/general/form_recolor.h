@@ -28,6 +28,10 @@ public:
     // `inherited` in force from content that reads `painter`.
     Result recolor(QPDFObjectHandle stream, const InheritedState& inherited, ResourceSet& painter);
 
+    InkNames& inks() { return inks_; }
+
+    bool recordUses = false;  // counts keep where each key paints, for an inventory
+
 private:
     static constexpr size_t kMaxDepth = 32;
 

@@ -140,7 +140,7 @@ void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& form
         QPDFObjectHandle normal = appearances.getKey("/N");
         auto recolor = [&](QPDFObjectHandle stream) {
             FormRecolor::Result result = forms.recolor(stream, InheritedState{}, *work.resources);
-            work.counts.add(result.counts);
+            work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
             return result.copy;
         };
         QPDFObjectHandle newNormal = QPDFObjectHandle::newNull();
@@ -199,6 +199,53 @@ RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t
     return summary;
 }
 
+// Recolours the selected pages in memory, each with what it shows; false
+// (the reason logged) for a selection the document does not have.
+bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
+                  const PageSelection& selection, bool annotations, bool replace,
+                  FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (pages.empty()) {
+        run.logMessage(Error, "%s has no pages", inputPath.c_str());
+        return false;
+    }
+    if (selection.highest() > static_cast<int64_t>(pages.size())) {
+        run.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
+                       static_cast<long long>(selection.highest()), inputPath.c_str(),
+                       pages.size(), pages.size() == 1 ? "" : "s");
+        return false;
+    }
+    std::set<QPDFObjGen> elsewhere;
+    if (annotations) elsewhere = annotationsElsewhere(pages, selection);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!selection.contains(static_cast<int64_t>(i) + 1)) continue;
+        QPDFPageObjectHelper& page = pages[i];
+        auto& one = *work.emplace_back(std::make_unique<PageWork>());
+        one.number = static_cast<int64_t>(i) + 1;
+        readPageContent(page, one.content);
+        one.resources = std::make_unique<ResourceSet>(
+            pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false), run);
+        one.recolor =
+            std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
+        one.recolor->scan();
+        one.counts.add(one.recolor->counts());
+        if (replace && one.recolor->changed())
+            replaceContent(pdf, page, *one.recolor, one.content, contentWasCompressed(page));
+        else
+            one.content.release();
+        if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
+        one.resources->install();
+        logPage(run, one);
+    }
+    return true;
+}
+
+size_t fileSize(const std::string& path) {
+    std::error_code unknown;
+    auto size = std::filesystem::file_size(path, unknown);
+    return unknown ? 0 : static_cast<size_t>(size);
+}
+
 }  // namespace
 
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
@@ -208,45 +255,10 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (pages.empty()) {
-            run.logMessage(Error, "%s has no pages", inputPath.c_str());
-            return -1;
-        }
-        if (selection.highest() > static_cast<int64_t>(pages.size())) {
-            run.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
-                           static_cast<long long>(selection.highest()), inputPath.c_str(),
-                           pages.size(), pages.size() == 1 ? "" : "s");
-            return -1;
-        }
-        std::error_code unknown;
-        size_t inputSize = static_cast<size_t>(std::filesystem::file_size(inputPath, unknown));
-        if (unknown) inputSize = 0;
         InkNames inks(pdf, run);
-        FormRecolor forms(pdf, run, inks, inputSize);
-        std::set<QPDFObjGen> elsewhere;
-        if (annotations) elsewhere = annotationsElsewhere(pages, selection);
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (!selection.contains(static_cast<int64_t>(i) + 1)) continue;
-            QPDFPageObjectHelper& page = pages[i];
-            auto& one = *work.emplace_back(std::make_unique<PageWork>());
-            one.number = static_cast<int64_t>(i) + 1;
-            readPageContent(page, one.content);
-            one.resources = std::make_unique<ResourceSet>(pdf, inks, page.getObjectHandle(),
-                                                          page.getAttribute("/Resources", false),
-                                                          run);
-            one.recolor = std::make_unique<ContentRecolor>(run, *one.resources,
-                                                           one.content.view(), &forms);
-            one.recolor->scan();
-            one.counts.add(one.recolor->counts());
-            if (one.recolor->changed())
-                replaceContent(pdf, page, *one.recolor, one.content, contentWasCompressed(page));
-            else
-                one.content.release();
-            if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
-            one.resources->install();
-            logPage(run, one);
-        }
+        FormRecolor forms(pdf, run, inks, fileSize(inputPath));
+        if (!recolorPages(pdf, run, inputPath, selection, annotations, true, forms, work))
+            return -1;
         reportSummary(run, summarize(work, inks.written()));
 
         run.logMessage(Info, "Output: %s", outputPath.c_str());
@@ -282,4 +294,42 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         return -1;
     }
     return 0;
+}
+
+bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& selection,
+                      bool annotations, GeneralInventory& inventory) {
+    QPDF pdf;
+    if (!openPdf(pdf, inputPath, run)) return false;
+    try {
+        std::vector<std::unique_ptr<PageWork>> work;
+        InkNames inks(pdf, run);
+        FormRecolor forms(pdf, run, inks, fileSize(inputPath));
+        forms.recordUses = true;
+        if (!recolorPages(pdf, run, inputPath, selection, annotations, false, forms, work))
+            return false;
+        RecolorCounts all;
+        for (const auto& page : work) {
+            all.add(page->counts, "page " + std::to_string(page->number));
+            const RecolorCounts& c = page->counts;
+            if (c.rgbImages + c.rgbShadings == 0) continue;
+            std::string what;
+            if (c.rgbImages > 0)
+                what = std::to_string(c.rgbImages) + (c.rgbImages == 1 ? " RGB image" : " RGB images");
+            if (c.rgbShadings > 0)
+                what += (what.empty() ? "" : ", ") + std::to_string(c.rgbShadings) +
+                        (c.rgbShadings == 1 ? " RGB shading" : " RGB shadings");
+            inventory.leftovers.push_back("page " + std::to_string(page->number) + ": " + what);
+        }
+        for (const auto& [key, use] : all.uses)
+            inventory.uses.push_back(
+                {key, use.fills, use.strokes, {use.places.begin(), use.places.end()}});
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        logRepairs(pdf, run);
+        run.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
+        return false;
+    }
+    logRepairs(pdf, run);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "e2e/external_tools.h"
 #include "support/tool_runner.h"
 
 namespace {
@@ -148,4 +149,15 @@ TEST_F(Pages, TheLineEngineTakesTheFirstPageOnly) {
               std::string::npos)
         << result.errorText;
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+}
+
+TEST_F(Pages, TheInventoryCountsWhatFormsAndAnnotationsPaintAndWhere) {
+    std::string output;
+    int status = runCommand("{ cd '" + dir.path().string() + "' && " + TINT_COLORS_BINARY +
+                                " --pages=all in.pdf config.xml 2>/dev/null; }",
+                            output);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output,
+              "#FFFF0000  255,  0,  0  3 painting operations (3 fills, 0 strokes)  mapped by "
+              "rgbColorMap #FF0000  on page 1 > form F, page 2 > annotation 1, page 2 > form F\n");
 }
