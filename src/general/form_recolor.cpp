@@ -31,8 +31,8 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
     QPDFObjGen id = stream.getObjGen();
     if (std::find(painting_.begin(), painting_.end(), id) != painting_.end()) {
         if (!toldCycle_)
-            run_.logMessage(Warning, "Form %s paints itself: that painting is left as it is",
-                            id.unparse(' ').c_str());
+            run_.logMessage(Warning, "Form (object %d) paints itself: that painting is left as it is",
+                            id.getObj());
         toldCycle_ = true;
         return {};
     }
@@ -52,8 +52,8 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
     try {
         data = stream.getStreamData(qpdf_dl_generalized);
     } catch (const std::exception& e) {
-        run_.logMessage(Warning, "Cannot read the content of form %s, left as it is: %s",
-                        id.unparse(' ').c_str(), e.what());
+        run_.logMessage(Warning, "Cannot read the content of form (object %d), left as it is: %s",
+                        id.getObj(), e.what());
         done_.emplace(key, Result{});
         return {};
     }
