@@ -41,7 +41,8 @@ int interruptWhileStaged(const TempDir& dir, int signal) {
     alignas(inotify_event) char events[4096];
     while (!sent) {
         pollfd wait{watch, POLLIN, 0};
-        if (poll(&wait, 1, 20000) <= 0) break;
+        // Sanitizer builds on a loaded machine take long to reach the write.
+        if (poll(&wait, 1, 120000) <= 0) break;
         ssize_t got = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < got;) {
             auto* event = reinterpret_cast<inotify_event*>(events + at);
