@@ -32,15 +32,14 @@ bench_input() {  # mix, size
   echo "$input"
 }
 
-# One run under /usr/bin/time: prints "wall cpu peak_kb" (cpu: user + system,
-# to the hundredth of a second that time reports).
+# One run: prints "wall cpu peak_kb" (cpu: user + system to the millisecond,
+# from bash's time; the peak from /usr/bin/time).
 timed() {  # command...
-  local out start end
+  local out times wall user sys TIMEFORMAT='%R %U %S'
   out=$(mktemp)
-  start=$(date +%s.%N)
-  /usr/bin/time -o "$out" -f '%U %S %M' "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  awk -v wall="$(calc "$end - $start")" 'END { printf "%s %.2f %d\n", wall, $1 + $2, $3 }' "$out"
+  times=$( { time /usr/bin/time -o "$out" -f '%M' "$@" >/dev/null 2>&1; } 2>&1) || true
+  read -r wall user sys <<<"$times"
+  echo "$wall $(calc "$user + $sys") $(tail -n 1 "$out")"
   rm -f "$out"
 }
 

@@ -1,5 +1,6 @@
 // Rewrites the colours of the page's content stream run by run, recording
 // every change as an edit of the content object, then corrects its /Length.
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "recolor/run_collector.h"
 #include "recolor/run_refusal.h"
 #include "text/line_feed.h"
+#include "text/quick_slot.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ namespace {
 // edits at one position are applied in that order.
 class StreamEdits {
 public:
-    StreamEdits(ObjectEntry& entry, std::string_view input) : entry_(entry), input_(input) {}
+    StreamEdits(ObjectEntry& entry, std::string_view input) : entry_(entry), input_(input) {
+        for (auto& slot : recent_) slot.second = EditList::kNoText;
+    }
 
     // For a text that hardly ever recurs.
     void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
@@ -36,8 +40,8 @@ public:
     // `after`: a repeated body costs a record, not a copy.
     void addRepeat(uint64_t position, std::string_view before, uint64_t copied,
                    std::string_view after) {
-        EditList::TextId first = entry_.edits.intern(before);
-        EditList::TextId last = entry_.edits.intern(after);
+        EditList::TextId first = intern(before);
+        EditList::TextId last = intern(after);
         auto sequence = static_cast<int32_t>(entry_.edits.size());
         if (entry_.edits.insertRepeat(position, first, copied, last, sequence))
             lengthDelta_ += static_cast<int64_t>(before.size() + copied + after.size());
@@ -57,8 +61,19 @@ public:
     int64_t lengthDelta() const { return lengthDelta_; }
 
 private:
+    // A page repeats bodies around a handful of texts: a direct-mapped memo
+    // spares hashing them for every repeat.
+    EditList::TextId intern(std::string_view text) {
+        auto& [known, id] = recent_[quickSlot<6>(text)];
+        if (id != EditList::kNoText && known == text) return id;
+        id = entry_.edits.intern(text);
+        known = text;
+        return id;
+    }
+
     ObjectEntry& entry_;
     std::string_view input_;
+    std::array<std::pair<std::string, EditList::TextId>, 64> recent_{};
     int64_t lengthDelta_ = 0;
 };
 
