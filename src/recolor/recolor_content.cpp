@@ -26,10 +26,12 @@ public:
         for (auto& slot : recent_) slot.second = EditList::kNoText;
     }
 
-    // For a text that hardly ever recurs.
+    // For a text that hardly ever recurs, such as one holding a copied body.
     void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
         add(position, removed, entry_.edits.store(text));
     }
+    // For a text that recurs from run to run, such as a closing restore.
+    void addCommon(uint64_t position, std::string_view text) { add(position, 0, intern(text)); }
     void add(uint64_t position, uint64_t removed, EditList::TextId text) {
         size_t size = entry_.edits.text(text).size();
         auto sequence = static_cast<int32_t>(entry_.edits.size());
@@ -143,6 +145,7 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
     copies.clear();  // where in `repeat` a copy of the body goes
     const uint64_t bodyPosition = runPosition + run.bodyStart;
     const bool bodyInInput = !body.empty() && edits.inInput(body, bodyPosition);
+    bool bodyCopied = false;  // into `repeat`, for a body the input does not hold
 
     for (size_t i = 0; i < colors.size(); ++i) {
         const ColorSpec& color = colors[i];
@@ -172,7 +175,7 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
                     // The repeat of an empty body goes before the line feed
                     // that ends the line before it; the save must come first.
                     std::string save = "\nq\n/" + std::string(newState) + " gs";
-                    edits.addOnce(runPosition + run.bodyStart - 1, 0, save);
+                    edits.addCommon(runPosition + run.bodyStart - 1, save);
                 }
                 saveOpen = true;
             }
@@ -194,10 +197,12 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             appendSaveWithState(repeat, newState);
             saveOpen = true;
         }
-        if (bodyInInput)
+        if (bodyInInput) {
             copies.push_back(repeat.size());
-        else if (!body.empty())
+        } else if (!body.empty()) {
             repeat += body.substr(0, body.size() - 1);
+            bodyCopied = true;
+        }
         for (size_t k = 0; k < bodySaves; ++k) repeat += "\nQ";
     }
     if (saveOpen) repeat += "\nQ";
@@ -214,13 +219,15 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
                 k + 1 < copies.size() ? std::string_view() : text.substr(copies[k]);
             edits.addRepeat(at, text.substr(from, copies[k] - from), body.size() - 1, after);
         }
-    } else if (!body.empty()) {
+    } else if (bodyCopied) {
         edits.addOnce(bodyPosition + body.size() - 1, 0, repeat);
+    } else if (!body.empty()) {
+        edits.addCommon(bodyPosition + body.size() - 1, repeat);
     } else if (run.bodyStart > 0) {
-        edits.addOnce(bodyPosition - 1, 0, repeat);
+        edits.addCommon(bodyPosition - 1, repeat);
     } else {
         repeat += '\n';
-        edits.addOnce(runPosition, 0, repeat);
+        edits.addCommon(runPosition, repeat);
     }
     return true;
 }
