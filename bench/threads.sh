@@ -4,57 +4,51 @@
 # slower with the default).
 #
 # usage: bench/threads.sh [single file MB, default 100] [batch files, default 24] [batch file MB, default 10]
-# Environment: RUNS (default 3) timed runs, the best one counts.
+# Environment: RUNS (default 3) rounds, each timing both settings in turn;
+#              the best of each counts. ENGINE (default line).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/common.sh"
 single=${1:-100}
 count=${2:-24}
 batch_mb=${3:-10}
 runs=${RUNS:-3}
-work="$root/out/bench"
 mkdir -p "$work/batch"
-
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTINT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build-release" --target tint_press >/dev/null
-tool="$root/build-release/tint_press"
-config="$root/bench/bench-config.xml"
 cores=$(nproc)
 
-calc() { awk "BEGIN { printf \"%.${2:-3}f\", $1 }"; }
+# The helper threads are the line engine's; auto mode would send the
+# benchmark page to the general engine.
+engine=--engine=${ENGINE:-line}
 
-best_seconds() {  # command...: best wall time of RUNS runs
-  local best="" start end elapsed
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    elapsed=$(calc "$end - $start")
-    if [[ -z $best ]] || (($(awk "BEGIN { print ($elapsed < $best) }"))); then best=$elapsed; fi
-  done
-  echo "$best"
+one_file() {  # input, option
+  (cd "$work" && "$tool" "$engine" $2 "$1" "$config" "$1.out.pdf")
 }
 
-one_file() {  # option, input
-  (cd "$work" && "$tool" $1 "$2" "$config" "$2.out.pdf")
+batch() {  # option: every batch input (not the outputs beside them), one job per core
+  (cd "$work/batch" && ls in-*[0-9].pdf |
+    xargs -P "$cores" -I{} "$tool" "$engine" $1 {} "$config" {}.out.pdf)
 }
 
-batch() {  # option: every batch file, one job per core
-  (cd "$work/batch" && ls in-*.pdf | xargs -P "$cores" -I{} "$tool" $1 {} "$config" {}.out.pdf)
-}
-
-input="$work/mixed-$single.pdf"
-[[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$single" mixed "$input"
-sample="$work/mixed-$batch_mb.pdf"
-[[ -f $sample ]] || /usr/bin/python3 "$root/bench/make_input.py" "$batch_mb" mixed "$sample"
+input=$(bench_input mixed "$single")
+sample=$(bench_input mixed "$batch_mb")
 for ((i = 0; i < count; i++)); do cp -f "$sample" "$work/batch/in-$i.pdf"; done
 
+# Each round times both settings, one after the other, so that a change of
+# load on a shared machine hits both columns; the best round of each counts.
+best_of_turns() {  # command...: "default --threads=1" best wall times
+  local default="" single="" wall
+  for ((r = 0; r < runs; r++)); do
+    wall=$(best_seconds 1 "$@" "")
+    default=$([[ -z $default ]] && echo "$wall" || least "$default" "$wall")
+    wall=$(best_seconds 1 "$@" --threads=1)
+    single=$([[ -z $single ]] && echo "$wall" || least "$single" "$wall")
+  done
+  echo "$default $single"
+}
+
 printf '%-34s %10s %12s\n' case default "--threads=1"
-default_s=$(best_seconds one_file "" "$input")
-single_s=$(best_seconds one_file --threads=1 "$input")
+read -r default_s single_s < <(best_of_turns one_file "$input")
 printf '%-34s %10s %12s\n' "mixed-$single wall s" "$default_s" "$single_s"
-default_b=$(best_seconds batch "")
-single_b=$(best_seconds batch --threads=1)
+read -r default_b single_b < <(best_of_turns batch)
 printf '%-34s %10s %12s\n' "batch $count x mixed-$batch_mb, $cores jobs: files/s" \
   "$(calc "$count / $default_b" 1)" "$(calc "$count / $single_b" 1)"
 rm -rf "$work/batch" "$work"/tint-press-*.log

@@ -76,15 +76,15 @@ class ShapeCheck {
                 }
                 seen.push_back(rule->name);
             }
-            for (const XmlNode& attribute : child->attributes) {
+            for (const XmlAttribute& attribute : child->attributes) {
                 bool read = false;
                 for (std::string_view name : rule->attributes)
                     read = read || name == attribute.name;
                 if (!read)
-                    run_.logMessage(Warning,
-                                    "Configuration line %d: attribute '%s' of <%s> is not read%s",
-                                    child->line, attribute.name.c_str(), child->name.c_str(),
-                                    caseHint(attribute.name, rule->attributes).c_str());
+                    run_.logMessage(
+                        Warning, "Configuration line %d: attribute '%s' of <%s> is not read%s",
+                        child->line, std::string(attribute.name).c_str(), child->name.c_str(),
+                        caseHint(attribute.name, rule->attributes).c_str());
             }
             walk(*child);
         }

@@ -197,9 +197,12 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
     }
     if (!run_.entryReports) return;
     report.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
-    if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec"))
-        report.source +=
-            (report.source.empty() ? "" : " ") + ("s52ColorSpec=" + std::string(*spec));
+    if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec")) {
+        // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.
+        if (!report.source.empty()) report.source += ' ';
+        report.source += "s52ColorSpec=";
+        report.source += *spec;
+    }
     report.hasKey = hasSource;
     report.key = key;
     report.colors = std::move(colors);

@@ -14,6 +14,8 @@ std::string PdfDocument::separationColorSpace(const std::string& name, float cya
     do {
         resourceName = "CS" + std::to_string(nextColorSpaceNumber++);
     } while (pageColorSpaceNames.count(resourceName));
-    colorSpaces.emplace(name, ResourceRecord{number, resourceName, body, 1.0f});
+    // The body lives on in the new object's text only: a page with tens of
+    // thousands of inks would hold it twice.
+    colorSpaces.emplace(name, ResourceRecord{number, resourceName, {}, 1.0f});
     return resourceName;
 }

@@ -28,7 +28,7 @@ bool editsFit(const PdfDocument& document) {
         uint64_t objectEnd = key + static_cast<uint64_t>(entry.length);
         for (const auto& edit : entry.edits) {
             if (edit.position < cursor || edit.position > objectEnd ||
-                edit.removed > objectEnd - edit.position)
+                edit.removed > objectEnd - edit.position || edit.copied > edit.position - key)
                 return false;
             cursor = edit.position + edit.removed;
         }
@@ -143,6 +143,10 @@ bool PdfDocument::writeOutput(const std::string& path) {
         for (const auto& edit : entry.edits) {
             out.writeStable(in.substr(cursor, edit.position - cursor));
             out.writeStable(edit.text);
+            if (edit.copied > 0 || !edit.after.empty()) {
+                out.writeStable(in.substr(edit.position - edit.copied, edit.copied));
+                out.writeStable(edit.after);
+            }
             cursor = edit.position + edit.removed;
         }
         out.writeStable(in.substr(cursor, end - cursor));

@@ -14,10 +14,10 @@ constexpr size_t kTextBlockLimit = 1 << 16;
 void EditList::Records::push_back(const Record& record) {
     auto [block, offset] = locate(size_);
     if (block == blocks_.size()) {
-        size_t capacity = block < kGrowingBlocks ? size_t(1) << block : kFullBlock;
-        blocks_.emplace_back(new Record[capacity]);
+        size_t bytes = block < kGrowingBlocks ? sizeof(Record) << block : kFullBlockBytes;
+        blocks_.push_back(allocateLarge(bytes));
     }
-    blocks_[block][offset] = record;
+    records(block)[offset] = record;
     ++size_;
 }
 
@@ -41,7 +41,7 @@ EditList& EditList::operator=(const EditList& other) {
     Store& mine = writable();
     for (std::string_view text : other.store_->texts) {
         mine.texts.push_back(keep(text));
-        mine.index.emplace(mine.texts.back(), static_cast<uint32_t>(mine.texts.size() - 1));
+        index().emplace(mine.texts.back(), static_cast<uint32_t>(mine.texts.size() - 1));
     }
     for (size_t i = 0; i < other.size(); ++i) mine.records.push_back(other.store_->records[i]);
     return *this;
@@ -75,18 +75,25 @@ std::string_view EditList::keep(std::string_view text) {
 
 EditList::TextId EditList::add(std::string_view text) {
     Store& store = writable();
-    if (store.texts.size() >= kNoText) throw std::length_error("edits");
+    if (store.texts.size() >= kRepeat) throw std::length_error("edits");
     std::string_view kept = keep(text);
     store.texts.push_back(kept);
     return static_cast<TextId>(store.texts.size() - 1);
 }
 
-EditList::TextId EditList::intern(std::string_view text) {
+std::unordered_map<std::string_view, uint32_t>& EditList::index() {
     Store& store = writable();
-    auto found = store.index.find(text);
-    if (found != store.index.end()) return found->second;
+    if (!store.index)
+        store.index = std::make_unique<std::unordered_map<std::string_view, uint32_t>>();
+    return *store.index;
+}
+
+EditList::TextId EditList::intern(std::string_view text) {
+    auto& known = index();
+    auto found = known.find(text);
+    if (found != known.end()) return found->second;
     TextId number = add(text);
-    store.index.emplace(store.texts.back(), number);
+    known.emplace(store_->texts.back(), number);
     return number;
 }
 
@@ -96,10 +103,23 @@ EditList::TextId EditList::store(std::string_view text) {
 
 bool EditList::insert(uint64_t position, uint64_t removed, TextId text, int32_t sequence) {
     if (!store_ || text >= store_->texts.size()) throw std::out_of_range("edit text");
+    return insertRecord(Record{position, removed, text, sequence});
+}
+
+bool EditList::insertRepeat(uint64_t position, TextId before, uint64_t copied, TextId after,
+                            int32_t sequence) {
+    if (!store_ || before >= store_->texts.size() || after >= store_->texts.size())
+        throw std::out_of_range("edit text");
+    if (copied > kMaxCopied) throw std::length_error("repeat");
+    return insertRecord(Record{position, (copied << 32) | after, before | kRepeat, sequence});
+}
+
+bool EditList::insertRecord(const Record& record) {
     Records& records = store_->records;
     auto before = [&](size_t index) {
         const Record& r = records[index];
-        return r.position != position ? r.position < position : r.sequence < sequence;
+        return r.position != record.position ? r.position < record.position
+                                             : r.sequence < record.sequence;
     };
     // Edits mostly arrive in order: appending is the common case.
     size_t at = records.size();
@@ -113,9 +133,9 @@ bool EditList::insert(uint64_t position, uint64_t removed, TextId text, int32_t 
                 high = middle;
         }
         at = low;
-        if (records[at].position == position && records[at].sequence == sequence) return false;
+        if (records[at].position == record.position && records[at].sequence == record.sequence)
+            return false;
     }
-    Record record{position, removed, text, sequence};
     if (at == records.size())
         records.push_back(record);
     else
@@ -125,5 +145,12 @@ bool EditList::insert(uint64_t position, uint64_t removed, TextId text, int32_t 
 
 EditList::Item EditList::at(size_t index) const {
     const Record& r = store_->records[index];
-    return Item{r.position, r.removed, store_->texts[r.text], r.sequence};
+    if ((r.text & kRepeat) == 0)
+        return Item{r.position, r.removed, store_->texts[r.text], r.sequence, 0, {}};
+    return Item{r.position,
+                0,
+                store_->texts[r.text & ~kRepeat],
+                r.sequence,
+                r.removed >> 32,
+                store_->texts[r.removed & UINT32_MAX]};
 }

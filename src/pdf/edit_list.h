@@ -1,7 +1,8 @@
 // The edits of one object, ordered by position and then sequence. Most objects
 // are never edited and cost one null pointer; a dense page gets an edit for
 // nearly every colour run, mostly with the same few colour operators, so an
-// interned text is stored once and an edit is a small record naming it.
+// interned text is stored once and an edit is a small record naming it. An
+// edit that repeats the bytes before it names them instead of holding a copy.
 #pragma once
 
 #include <bit>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "pdf/large_memory.h"
 
 // One replacement inside an object, as callers describe it.
 struct ObjectEdit {
@@ -23,11 +26,15 @@ struct ObjectEdit {
 class EditList {
   public:
     // An edit as the list hands it out; `text` stays valid until the list changes.
+    // A repeat inserts `text`, then the `copied` bytes of the object just
+    // before `position`, then `after`.
     struct Item {
         uint64_t position = 0;
         uint64_t removed = 0;
         std::string_view text;
         int32_t sequence = 0;
+        uint64_t copied = 0;
+        std::string_view after;
     };
 
     EditList() = default;
@@ -55,6 +62,10 @@ class EditList {
     bool insert(const ObjectEdit& edit) {
         return insert(edit.position, edit.removed, edit.text, edit.sequence);
     }
+    // Adds a repeat (see Item), which removes nothing; `copied` is at most kMaxCopied.
+    static constexpr uint64_t kMaxCopied = UINT32_MAX;
+    bool insertRepeat(uint64_t position, TextId before, uint64_t copied, TextId after,
+                      int32_t sequence);
 
     size_t size() const { return store_ ? store_->records.size() : 0; }
     bool empty() const { return size() == 0; }
@@ -85,6 +96,9 @@ class EditList {
     Iterator end() const { return Iterator(this, size()); }
 
   private:
+    // A repeat's record has kRepeat set in `text` and holds its copied byte
+    // count and its `after` text in `removed`, so it costs no more than an edit.
+    static constexpr uint32_t kRepeat = uint32_t(1) << 31;
     struct Record {
         uint64_t position;
         uint64_t removed;
@@ -93,34 +107,40 @@ class EditList {
     };
 
     // Records in blocks that double from one record up to 4096 and then stay
-    // at 8192: a short list costs one small block, and a dense page's million
-    // records are never copied to a larger block.
+    // at 2 MiB (on a huge page where the kernel offers them): a short list
+    // costs one small block, and a dense page's million records are never
+    // copied to a larger block.
     class Records {
       public:
         size_t size() const { return size_; }
         Record& operator[](size_t index) {
             auto [block, offset] = locate(index);
-            return blocks_[block][offset];
+            return records(block)[offset];
         }
         const Record& operator[](size_t index) const {
             auto [block, offset] = locate(index);
-            return blocks_[block][offset];
+            return records(block)[offset];
         }
         void push_back(const Record& record);
         void insert(size_t index, const Record& record);
 
       private:
         static constexpr size_t kGrowingBlocks = 13;
-        static constexpr size_t kFullBlock = size_t(1) << kGrowingBlocks;
+        static constexpr size_t kGrown = (size_t(1) << kGrowingBlocks) - 1;  // their records
+        static constexpr size_t kFullBlockBytes = size_t(2) << 20;
+        static constexpr size_t kFullBlock = kFullBlockBytes / sizeof(Record);
         static std::pair<size_t, size_t> locate(size_t index) {
-            if (index < kFullBlock - 1) {
+            if (index < kGrown) {
                 size_t block = static_cast<size_t>(std::bit_width(index + 1)) - 1;
                 return {block, index + 1 - (size_t(1) << block)};
             }
-            size_t past = index - (kFullBlock - 1);
+            size_t past = index - kGrown;
             return {kGrowingBlocks + past / kFullBlock, past % kFullBlock};
         }
-        std::vector<std::unique_ptr<Record[]>> blocks_;
+        Record* records(size_t block) const {
+            return reinterpret_cast<Record*>(blocks_[block].get());
+        }
+        std::vector<LargeMemory> blocks_;
         size_t size_ = 0;
     };
 
@@ -132,11 +152,14 @@ class EditList {
         std::vector<std::unique_ptr<char[]>> blocks;
         size_t blockUsed = 0;
         size_t blockSize = 0;
-        std::unordered_map<std::string_view, uint32_t> index;
+        // Made by the first intern: a new object's one stored text needs none.
+        std::unique_ptr<std::unordered_map<std::string_view, uint32_t>> index;
     };
 
     Item at(size_t index) const;
+    bool insertRecord(const Record& record);
     Store& writable();
+    std::unordered_map<std::string_view, uint32_t>& index();
     TextId add(std::string_view text);
     std::string_view keep(std::string_view text);
 

@@ -26,8 +26,8 @@ void InputBytes::assign(const char* data, size_t size) {
 
 void InputBytes::reserve(size_t capacity) {
     if (capacity <= capacity_) return;
-    // new char[] leaves the bytes uninitialised, which is the point.
-    std::unique_ptr<char[]> grown(new char[capacity]);
+    // Left uninitialised, which is the point.
+    LargeMemory grown = allocateLarge(capacity);
     if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
     capacity_ = capacity;

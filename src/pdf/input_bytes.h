@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/large_memory.h"
 #include "run/thread_policy.h"
 
 class InputBytes {
@@ -45,7 +46,7 @@ class InputBytes {
     void reserve(size_t capacity);
     void append(const char* data, size_t size);
 
-    std::unique_ptr<char[]> bytes_;
+    LargeMemory bytes_;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };

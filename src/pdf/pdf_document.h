@@ -21,7 +21,7 @@ struct ColorRun;
 struct ResourceRecord {
     int32_t objectNumber = 0;
     std::string resourceName;
-    std::string text;
+    std::string text;  // a graphics state's dictionary; empty for a colour space
     float opacity = 1.0f;
 };
 

@@ -71,4 +71,5 @@ void ColorTextCache::trim() {
         convertedCount_ = 0;
     }
     if (states_.size() > kMaxEntries) states_.clear();
+    if (outputs_.size() > kMaxEntries) outputs_.clear();
 }

@@ -1,5 +1,6 @@
 // Rewrites the colours of the page's content stream run by run, recording
 // every change as an edit of the content object, then corrects its /Length.
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "recolor/run_collector.h"
 #include "recolor/run_refusal.h"
 #include "text/line_feed.h"
+#include "text/quick_slot.h"
 
 namespace {
 
@@ -20,17 +22,37 @@ namespace {
 // edits at one position are applied in that order.
 class StreamEdits {
 public:
-    explicit StreamEdits(ObjectEntry& entry) : entry_(entry) {}
+    StreamEdits(ObjectEntry& entry, std::string_view input) : entry_(entry), input_(input) {
+        for (auto& slot : recent_) slot.second = EditList::kNoText;
+    }
 
-    // For a text that hardly ever recurs, such as a repeated body.
+    // For a text that hardly ever recurs, such as one holding a copied body.
     void addOnce(uint64_t position, uint64_t removed, std::string_view text) {
         add(position, removed, entry_.edits.store(text));
     }
+    // For a text that recurs from run to run, such as a closing restore.
+    void addCommon(uint64_t position, std::string_view text) { add(position, 0, intern(text)); }
     void add(uint64_t position, uint64_t removed, EditList::TextId text) {
         size_t size = entry_.edits.text(text).size();
         auto sequence = static_cast<int32_t>(entry_.edits.size());
         int64_t delta = static_cast<int64_t>(size) - static_cast<int64_t>(removed);
         if (entry_.edits.insert(position, removed, text, sequence)) lengthDelta_ += delta;
+    }
+    // Inserts `before`, the `copied` input bytes just before `position`, and
+    // `after`: a repeated body costs a record, not a copy.
+    void addRepeat(uint64_t position, std::string_view before, uint64_t copied,
+                   std::string_view after) {
+        EditList::TextId first = intern(before);
+        EditList::TextId last = intern(after);
+        auto sequence = static_cast<int32_t>(entry_.edits.size());
+        if (entry_.edits.insertRepeat(position, first, copied, last, sequence))
+            lengthDelta_ += static_cast<int64_t>(before.size() + copied + after.size());
+    }
+    // True when `bytes` are the input's own, starting at `position`, and short
+    // enough for a repeat to name.
+    bool inInput(std::string_view bytes, uint64_t position) const {
+        return position <= input_.size() && bytes.size() <= input_.size() - position &&
+               bytes.data() == input_.data() + position && bytes.size() <= EditList::kMaxCopied;
     }
 
     void replaceDictionary(const ObjectDictionary& dictionary, std::string_view text) {
@@ -41,7 +63,19 @@ public:
     int64_t lengthDelta() const { return lengthDelta_; }
 
 private:
+    // A page repeats bodies around a handful of texts: a direct-mapped memo
+    // spares hashing them for every repeat.
+    EditList::TextId intern(std::string_view text) {
+        auto& [known, id] = recent_[quickSlot<6>(text)];
+        if (id != EditList::kNoText && known == text) return id;
+        id = entry_.edits.intern(text);
+        known = text;
+        return id;
+    }
+
     ObjectEntry& entry_;
+    std::string_view input_;
+    std::array<std::pair<std::string, EditList::TextId>, 64> recent_{};
     int64_t lengthDelta_ = 0;
 };
 
@@ -92,7 +126,7 @@ size_t openSaves(std::string_view body) {
 bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
                       uint64_t runPosition, std::string_view ownState, ColorTextCache::Line& line,
                       const std::vector<ColorSpec>& colors, std::string& previousColorText,
-                      std::string& repeat) {
+                      std::string& repeat, std::vector<size_t>& copies) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
     std::string_view currentState = ownState;
@@ -108,6 +142,10 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
         return insideText == 1;
     };
     repeat.clear();
+    copies.clear();  // where in `repeat` a copy of the body goes
+    const uint64_t bodyPosition = runPosition + run.bodyStart;
+    const bool bodyInInput = !body.empty() && edits.inInput(body, bodyPosition);
+    bool bodyCopied = false;  // into `repeat`, for a body the input does not hold
 
     for (size_t i = 0; i < colors.size(); ++i) {
         const ColorSpec& color = colors[i];
@@ -137,7 +175,7 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
                     // The repeat of an empty body goes before the line feed
                     // that ends the line before it; the save must come first.
                     std::string save = "\nq\n/" + std::string(newState) + " gs";
-                    edits.addOnce(runPosition + run.bodyStart - 1, 0, save);
+                    edits.addCommon(runPosition + run.bodyStart - 1, save);
                 }
                 saveOpen = true;
             }
@@ -159,7 +197,12 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             appendSaveWithState(repeat, newState);
             saveOpen = true;
         }
-        if (!body.empty()) repeat += body.substr(0, body.size() - 1);
+        if (bodyInInput) {
+            copies.push_back(repeat.size());
+        } else if (!body.empty()) {
+            repeat += body.substr(0, body.size() - 1);
+            bodyCopied = true;
+        }
         for (size_t k = 0; k < bodySaves; ++k) repeat += "\nQ";
     }
     if (saveOpen) repeat += "\nQ";
@@ -167,14 +210,24 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
     // Just before the line feed that ends the painting operator, or for an
     // empty body the one that ends the line before it, so that the repeat
     // never joins the next line.
-    const uint64_t bodyPosition = runPosition + run.bodyStart;
-    if (!body.empty()) {
+    if (!copies.empty()) {
+        std::string_view text = repeat;
+        const uint64_t at = bodyPosition + body.size() - 1;
+        for (size_t k = 0; k < copies.size(); ++k) {
+            size_t from = k == 0 ? 0 : copies[k - 1];
+            std::string_view after =
+                k + 1 < copies.size() ? std::string_view() : text.substr(copies[k]);
+            edits.addRepeat(at, text.substr(from, copies[k] - from), body.size() - 1, after);
+        }
+    } else if (bodyCopied) {
         edits.addOnce(bodyPosition + body.size() - 1, 0, repeat);
+    } else if (!body.empty()) {
+        edits.addCommon(bodyPosition + body.size() - 1, repeat);
     } else if (run.bodyStart > 0) {
-        edits.addOnce(bodyPosition - 1, 0, repeat);
+        edits.addCommon(bodyPosition - 1, repeat);
     } else {
         repeat += '\n';
-        edits.addOnce(runPosition, 0, repeat);
+        edits.addCommon(runPosition, repeat);
     }
     return true;
 }
@@ -204,10 +257,11 @@ bool PdfDocument::recolorContent() {
     InheritedColorCheck inherited(text);
 
     ObjectDictionary dictionary;
-    StreamEdits edits(entry);
+    StreamEdits edits(entry, input);
     ColorTextCache cache(*this, entry.edits);
     std::string previousColorText;
     std::string repeat;
+    std::vector<size_t> copies;
     forEachColorRun(*this, dictionary, [&](const ColorRun& colorRun) {
         if (!refusal.empty()) return;
         inherited.ownColorLine(colorRun);
@@ -246,7 +300,7 @@ bool PdfDocument::recolorContent() {
                               "starts a run with its state line after another colour was set",
                               "which the line engine does not see");
             if (!rewriteMappedRun(cache, edits, colorRun, runPosition, ownState, line, *colors,
-                                  previousColorText, repeat))
+                                  previousColorText, repeat, copies))
                 return refuse(colorRun, "sets a colour inside a text object",
                               "which the line engine does not read");
         } else if (!run.cmykConversion) {

@@ -67,6 +67,8 @@ std::string stringAcrossReadLines(std::string_view text, int32_t object) {
 }
 
 bool bodyInsideTextObject(std::string_view body) {
+    // Most bodies are paths: without a 'T' there is neither word to find.
+    if (body.find('T') == std::string_view::npos) return false;
     size_t i = 0;
     while (i < body.size()) {
         while (i < body.size() && (isBlank(body[i]) || body[i] == '\n')) ++i;

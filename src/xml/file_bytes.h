@@ -5,6 +5,7 @@
 #include <string>
 
 // The bytes from the current position to the end, read in chunks: a directory
-// opened as a file reports the largest offset there is as its size, so the
-// size never decides what is allocated. On a read error, what was read so far.
+// opened as a file reports the largest offset there is as its size, so only a
+// regular file's size is trusted, and only to reserve room for what is read.
+// On a read error, what was read so far.
 std::string readRemainingBytes(std::FILE* file);

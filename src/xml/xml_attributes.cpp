@@ -52,14 +52,8 @@ bool readAttributes(XmlNode& node, std::string_view text, char endMarker) {
             ++valueAt;
         if (valueAt >= tokens.size()) return false;
         std::string_view value = tokens[valueAt];
-        XmlNode attribute;
-        attribute.kind = XmlNodeKind::Attribute;
-        attribute.name = std::string(name);
-        attribute.depth = node.depth + 1;
-        attribute.parent = &node;
-        attribute.quote = value.empty() ? '\0' : value.front();
-        attribute.text = value.empty() ? value : value.substr(1);
-        node.attributes.push_back(std::move(attribute));
+        node.attributes.push_back(XmlAttribute{name, value.empty() ? value : value.substr(1),
+                                               value.empty() ? '\0' : value.front()});
         i = valueAt + 1;
     }
     return true;

@@ -11,7 +11,8 @@ constexpr size_t kMaxAttributeTokens = 256;
 // Tokens of an attribute text; quoted tokens keep their opening quote only.
 std::vector<std::string_view> splitAttributes(std::string_view text);
 
-// Appends the attributes of `text` to `node`, stopping at a name that begins
+// Appends the attributes of `text` (which must outlive `node`: names and
+// values stay views into it) to `node`, stopping at a name that begins
 // with `endMarker`. False when a name has no value (the list is malformed);
 // the attributes read before it stay attached.
 bool readAttributes(XmlNode& node, std::string_view text, char endMarker);

@@ -10,6 +10,14 @@
 
 enum class XmlNodeKind : int32_t { ProcessingInstruction = 0, Element = 1, Attribute = 2, Root = 3 };
 
+// An attribute's name and value are views into the document's source bytes;
+// a configuration with many entries has several attributes for each element.
+struct XmlAttribute {
+    std::string_view name;
+    std::string_view text;
+    char quote = '\0';  // first byte of the value token
+};
+
 // Texts are views into the document's source bytes, so a tree costs no more
 // than one copy of the file however deeply its elements nest.
 struct XmlNode {
@@ -19,9 +27,8 @@ struct XmlNode {
     int32_t depth = 0;
     XmlNode* parent = nullptr;
     std::vector<std::unique_ptr<XmlNode>> children;
-    std::vector<XmlNode> attributes;
-    char quote = '\0';  // attributes only: first byte of the value token
-    int32_t line = 0;   // line of the tag that made the node, from 1; 0 for the root
+    std::vector<XmlAttribute> attributes;
+    int32_t line = 0;  // line of the tag that made the node, from 1; 0 for the root
 };
 
 // Something in the file that the forgiving parse read past: the tree may not

@@ -42,14 +42,14 @@ const XmlNode* findChild(const XmlNode& node, std::string_view name) {
     return nullptr;
 }
 
-const XmlNode* findAttribute(const XmlNode& node, std::string_view name) {
-    for (const XmlNode& attribute : node.attributes)
+const XmlAttribute* findAttribute(const XmlNode& node, std::string_view name) {
+    for (const XmlAttribute& attribute : node.attributes)
         if (attribute.name == name) return &attribute;
     return nullptr;
 }
 
 std::optional<std::string_view> attributeText(const XmlNode& node, std::string_view name) {
-    const XmlNode* attribute = findAttribute(node, name);
-    if (!attribute || !attribute->text) return std::nullopt;
+    const XmlAttribute* attribute = findAttribute(node, name);
+    if (!attribute) return std::nullopt;
     return attribute->text;
 }

@@ -16,7 +16,7 @@ const XmlNode* selectNode(const XmlNode& node, std::string_view path);
 
 std::vector<const XmlNode*> findChildren(const XmlNode& node, std::string_view name);
 const XmlNode* findChild(const XmlNode& node, std::string_view name);
-const XmlNode* findAttribute(const XmlNode& node, std::string_view name);
+const XmlAttribute* findAttribute(const XmlNode& node, std::string_view name);
 
 // The attribute's value, or none when the node has no such attribute.
 std::optional<std::string_view> attributeText(const XmlNode& node, std::string_view name);

@@ -43,7 +43,10 @@ TEST(SeparationColorSpace, OneObjectPerSpotNamesInOrderOfFirstUse) {
     EXPECT_EQ(document.separationColorSpace("B", 0.5f, 0, 0, 0), "CS0");
     EXPECT_EQ(document.objectsByNumber.size(), objects + 2);
     const ResourceRecord& b = document.colorSpaces.at("B");
-    EXPECT_EQ(b.text, separationBody("B", 0, 1, 0, 0));
+    const ObjectEntry& object = *document.objectsByNumber.at(b.objectNumber);
+    ASSERT_EQ(object.edits.size(), 1u);
+    EXPECT_EQ(object.edits.begin()->text, std::to_string(b.objectNumber) + " 0 obj\n" +
+                                              separationBody("B", 0, 1, 0, 0) + "endobj\n");
     EXPECT_FLOAT_EQ(b.opacity, 1.0f);
 }
 

@@ -276,14 +276,32 @@ TEST(OutputWriter, FailsWithoutHarmWhenTheOutputCannotBeWritten) {
 }
 
 TEST(OutputWriter, RefusesEditsOutsideTheirObject) {
-    PdfDocument document;
-    ASSERT_TRUE(load(document, minimalPage(kContent).build()));
-    ObjectEntry& page = *document.objectsByNumber.at(3);
-    page.edits.insert(ObjectEdit{static_cast<uint64_t>(page.offset + page.length - 2), 10, "x", 0});
-    TempDir dir;
-    EXPECT_FALSE(document.writeOutput((dir / "out.pdf").string()));
-    EXPECT_NE(document.run.messages.find("Error: "), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+    struct Case {
+        const char* name;
+        void (*edit)(ObjectEntry& page);
+    };
+    const Case cases[] = {
+        {"removes past the object's end",
+         [](ObjectEntry& page) {
+             page.edits.insert(
+                 ObjectEdit{static_cast<uint64_t>(page.offset + page.length - 2), 10, "x", 0});
+         }},
+        {"repeats bytes from before the object",
+         [](ObjectEntry& page) {
+             EditList::TextId x = page.edits.intern("x");
+             page.edits.insertRepeat(static_cast<uint64_t>(page.offset + 4), x, 5, x, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfDocument document;
+        ASSERT_TRUE(load(document, minimalPage(kContent).build()));
+        c.edit(*document.objectsByNumber.at(3));
+        TempDir dir;
+        EXPECT_FALSE(document.writeOutput((dir / "out.pdf").string()));
+        EXPECT_NE(document.run.messages.find("Error: "), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+    }
 }
 
 // Megabytes of output with an edit every few lines and stretches long enough

@@ -23,6 +23,8 @@ std::string editedContentObject(const PdfDocument& document) {
         if (edit.position < cursor) return "edits overlap at " + std::to_string(edit.position);
         out += input.substr(cursor, edit.position - cursor);
         out += edit.text;
+        out += input.substr(edit.position - edit.copied, edit.copied);
+        out += edit.after;
         cursor = edit.position + edit.removed;
     }
     out += input.substr(cursor, static_cast<size_t>(entry.offset + entry.length) - cursor);

@@ -17,9 +17,10 @@ std::string describe(const XmlNode& node, const std::string& input) {
     std::string out = node.kind == XmlNodeKind::ProcessingInstruction ? "?" + node.name : node.name;
     if (!node.attributes.empty()) {
         out += "[";
-        for (const XmlNode& attribute : node.attributes) {
+        for (const XmlAttribute& attribute : node.attributes) {
             if (&attribute != &node.attributes.front()) out += " ";
-            out += attribute.name + "=" + attribute.quote + std::string(attribute.text.value_or("~"));
+            out +=
+                std::string(attribute.name) + "=" + attribute.quote + std::string(attribute.text);
         }
         out += "]";
     }

@@ -1,0 +1,47 @@
+# Shared by the benchmark scripts (sourced): builds the Release tool and
+# defines the timing helpers. Sets root, work, tool and config.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+work="$root/out/bench"
+mkdir -p "$work"
+
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTINT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build-release" --target tint_press >/dev/null
+tool="$root/build-release/tint_press"
+config="$root/bench/bench-config.xml"
+
+calc() { awk "BEGIN { printf \"%.${2:-3}f\", $1 }"; }
+
+best_seconds() {  # count, command...: best wall time of that many runs
+  local count=$1 best="" start end elapsed
+  shift
+  for ((i = 0; i < count; i++)); do
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    elapsed=$(calc "$end - $start")
+    if [[ -z $best ]] || (($(awk "BEGIN { print ($elapsed < $best) }"))); then best=$elapsed; fi
+  done
+  echo "$best"
+}
+
+# The benchmark page of that mix and size, generated once.
+bench_input() {  # mix, size
+  local input="$work/$1-$2.pdf"
+  [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$2" "$1" "$input"
+  echo "$input"
+}
+
+# One run: prints "wall cpu peak_kb" (cpu: user + system to the millisecond,
+# from bash's time; the peak from /usr/bin/time).
+timed() {  # command...
+  local out times wall user sys TIMEFORMAT='%R %U %S'
+  out=$(mktemp)
+  times=$( { time /usr/bin/time -o "$out" -f '%M' "$@" >/dev/null 2>&1; } 2>&1) || true
+  read -r wall user sys <<<"$times"
+  echo "$wall $(calc "$user + $sys") $(tail -n 1 "$out")"
+  rm -f "$out"
+}
+
+# The lesser of two numbers.
+least() { awk "BEGIN { print ($1 < $2) ? $1 : $2 }"; }

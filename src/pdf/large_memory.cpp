@@ -1,0 +1,41 @@
+// Anonymous mappings aligned to huge pages for large buffers.
+#include "pdf/large_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+}  // namespace
+
+void LargeMemoryRelease::operator()(char* block) const {
+    if (mapped > 0)
+        munmap(block, mapped);
+    else
+        delete[] block;
+}
+
+LargeMemory allocateLarge(size_t size) {
+    if (size < kHugePage) return LargeMemory(new char[size], LargeMemoryRelease{});
+    if (size > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+    size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    // One huge page more than needed, so that an aligned start can be cut out.
+    size_t reserved = length + kHugePage;
+    void* mapping =
+        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    auto start = reinterpret_cast<uintptr_t>(mapping);
+    uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapping, aligned - start);
+    if (uintptr_t end = start + reserved; end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    auto* block = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(block, length, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
+#endif
+    return LargeMemory(block, LargeMemoryRelease{length});
+}
