@@ -95,12 +95,15 @@ void ContentRecolor::scan() {
             case TokenKind::DictClose:
                 if (depth > 0) --depth;
                 continue;
-            case TokenKind::Operator:
+            case TokenKind::Operator: {
                 if (depth > 0) continue;
-                dispatch(operatorCode(lexer.text(token)), token);
+                Op op = operatorCode(lexer.text(token));
+                dispatch(op, token);
+                noteBreak(op, token);
                 operands_.clear();
                 fresh = true;
                 continue;
+            }
             default:
                 if (depth == 0) operands_.push_back(token);
                 continue;
@@ -116,6 +119,26 @@ void ContentRecolor::scan() {
         copied = edit.position + edit.removed;
         changed_ = true;
     }
+}
+
+void ContentRecolor::noteBreak(Op op, const ContentToken& word) {
+    bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
+    size_t next = breaks_.empty() ? kBreakSpacing : breaks_.back() + kBreakSpacing;
+    if (ends && word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
+}
+
+std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {
+    std::vector<size_t> chosen;
+    size_t reach = 0;  // the furthest end of the changes before the place
+    auto edit = edits_.begin();
+    for (size_t at : breaks_) {
+        for (; edit != edits_.end() && edit->position < at; ++edit)
+            reach = std::max(reach, edit->position + edit->removed);
+        size_t last = chosen.empty() ? 0 : chosen.back();
+        if (reach <= at && at - last >= spacing && content_.size() - at >= spacing / 2)
+            chosen.push_back(at);
+    }
+    return chosen;
 }
 
 // What an edit writes; a null view when it leaves the bytes as they are.

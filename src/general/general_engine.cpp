@@ -14,6 +14,7 @@
 
 #include "app/run_context.h"
 #include "general/content_recolor.h"
+#include "general/content_writer.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "output/staged_file.h"
@@ -51,34 +52,6 @@ bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
         if (!stream.getDict().getKey("/Filter").isNull()) return true;
     return false;
-}
-
-// The new content is made while qpdf writes it, never held whole as text.
-void replaceContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
-                    PageContent& content, bool compress) {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-    auto provide = [&recolor, &content, compress](Pipeline* sink) {
-        // The writer holds the new content from here on; the input's copy goes.
-        if (content.released) throw std::logic_error("page content asked for twice");
-        auto write = [](Pipeline& to, std::string_view piece) {
-            // Pipelines take bytes they do not change through a non-const pointer.
-            to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
-        };
-        if (compress) {
-            Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
-            recolor.assemble([&](std::string_view piece) { write(flate, piece); });
-            flate.finish();
-        } else {
-            recolor.assemble([&](std::string_view piece) { write(*sink, piece); });
-            sink->finish();
-        }
-        content.release();
-    };
-    stream.replaceStreamData(std::function<void(Pipeline*)>(provide),
-                             compress ? QPDFObjectHandle::newName("/FlateDecode")
-                                      : QPDFObjectHandle::newNull(),
-                             QPDFObjectHandle::newNull());
-    page.getObjectHandle().replaceKey("/Contents", stream);
 }
 
 // qpdf's writer output, straight into the staged output file.
@@ -124,7 +97,8 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         recolor.emplace(run, resources, content.view());
         recolor->scan();
         if (recolor->changed()) {
-            replaceContent(pdf, page, *recolor, content, contentWasCompressed(page));
+            replacePageContent(pdf, page, *recolor, contentWasCompressed(page),
+                               [&content] { content.release(); });
             resources.install();
         }
         logCounts(run, recolor->counts(), resources.inksWritten());
