@@ -10,7 +10,7 @@
 class ContentRecolor;
 
 // Pieces of the new content are about this many input bytes.
-constexpr size_t kContentPieceBytes = size_t(4) << 20;
+constexpr size_t kContentPieceBytes = size_t(1) << 20;
 
 // Gives the page new content streams that qpdf fills from `recolor` as it
 // writes them, compressed when `compress`, one stream per `pieceBytes` of

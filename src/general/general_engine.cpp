@@ -14,6 +14,7 @@
 
 #include "app/run_context.h"
 #include "general/content_recolor.h"
+#include "general/content_source.h"
 #include "general/content_writer.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
@@ -21,27 +22,17 @@
 
 namespace {
 
-// The page's content streams, decoded and joined as a reader joins them; a
-// single stream stays in qpdf's buffer, viewed, not copied.
+// The page's content streams, decoded and joined as a reader joins them.
 struct PageContent {
-    std::shared_ptr<Buffer> single;
     std::string joined;
-    std::string_view view() const {
-        if (single) return {reinterpret_cast<const char*>(single->getBuffer()), single->getSize()};
-        return joined;
-    }
-    void release() {
-        single.reset();
-        std::string().swap(joined);
-        released = true;
-    }
-    bool released = false;
+    std::string_view view() const { return joined; }
+    void release() { std::string().swap(joined); }
 };
 
 void readPageContent(QPDFPageObjectHelper& page, PageContent& content) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
     if (streams.size() == 1) {
-        content.single = streams.front().getStreamData(qpdf_dl_generalized);
+        readStreamData(streams.front(), content.joined);
         return;
     }
     Pl_String collect("page content", nullptr, content.joined);
