@@ -77,6 +77,8 @@ std::string ContentRecolor::rewrite() {
 }
 
 void ContentRecolor::scan() {
+    // Reserved, not touched: a growing vector would fault in twice its size.
+    edits_.reserve(content_.size() / 32);
     ContentLexer lexer(content_);
     int depth = 0;  // inside an array or dictionary operand
     bool fresh = true;
@@ -109,8 +111,10 @@ void ContentRecolor::scan() {
                 continue;
         }
     }
-    std::stable_sort(edits_.begin(), edits_.end(),
-                     [](const Edit& a, const Edit& b) { return a.position < b.position; });
+    // Edits mostly come in order; a sort takes a buffer of half their size.
+    auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
+    if (!std::is_sorted(edits_.begin(), edits_.end(), before))
+        std::stable_sort(edits_.begin(), edits_.end(), before);
     size_t copied = 0;
     for (const Edit& edit : edits_) {
         if (edit.position < copied) continue;

@@ -3,6 +3,10 @@
 #include "general/content_writer.h"
 
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <qpdf/Pl_Flate.hh>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +32,12 @@ void write(Pipeline& to, std::string_view piece) {
 
 void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
                         bool compress, std::function<void()> release, size_t pieceBytes) {
+#if defined(__GLIBC__)
+    // qpdf's writer takes a new buffer for each piece; below glibc's mmap
+    // threshold they are reused from the heap instead of faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * pieceBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * pieceBytes));
+#endif
     std::vector<size_t> bounds = recolor.breaks(pieceBytes);
     bounds.insert(bounds.begin(), 0);
     bounds.push_back(recolor.contentSize());
