@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Times tint_press on large generated pages next to the floor (reading the
 # input whole and writing as many bytes as the tool writes) and next to a
-# Ghostscript pdfwrite conversion to CMYK; prints ratios and peak memory.
+# Ghostscript pdfwrite conversion to CMYK; prints ratios, the CPU time (user
+# plus system) of one more run and its peak memory.
 #
 # usage: bench/compare.sh [sizes in MB, default "1 10 100"]
 # Environment: RUNS (default 3) timed runs per command, the best one counts;
 #              GS_SIZES (default "10") sizes on which Ghostscript is timed
-#              (every mix); MIXES (default "mixed paths heavy").
+#              (every mix); MIXES (default "mixed paths heavy"; "layout" is
+#              the mix in the line layout, for ENGINE=auto); ENGINE (default
+#              line): the --engine option, auto, line or general.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sizes=${1:-"1 10 100"}
@@ -45,7 +48,7 @@ floor() {  # input, byte count, output
 engine=--engine=${ENGINE:-line}
 run_tool() { (cd "$work" && "$tool" "$engine" "$1" "$config" "$2") ; }
 
-printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' input "size MB" "tool s" "floor s" "tool/fl" "gs s" "gs/tool" "peak MB"
+printf '%-14s %9s %9s %9s %7s %9s %9s %8s %8s\n' input "size MB" "tool s" "floor s" "tool/fl" "gs s" "gs/tool" "cpu s" "peak MB"
 for mix in $mixes; do
   for size in $sizes; do
     input="$work/$mix-$size.pdf"
@@ -54,7 +57,7 @@ for mix in $mixes; do
     tool_s=$(best_seconds "$runs" run_tool "$input" "$output")
     bytes=$(stat -c %s "$output")
     floor_s=$(best_seconds "$runs" floor "$input" "$bytes" "$work/floor.out")
-    peak_kb=$( { cd "$work" && /usr/bin/time -f %M "$tool" "$engine" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
+    read -r peak_kb user_s sys_s < <( { cd "$work" && /usr/bin/time -f '%M %U %S' "$tool" "$engine" "$input" "$config" "$output" >/dev/null; } 2>&1 | tail -n 1)
     gs_s="-" gs_ratio="-"
     if [[ " $gs_sizes " == *" $size "* ]] && command -v gs >/dev/null; then
       gs_s=$(best_seconds 1 gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite \
@@ -62,9 +65,10 @@ for mix in $mixes; do
         -sOutputFile="$work/gs.out.pdf" "$input")
       gs_ratio=$(calc "$gs_s / $tool_s" 1)
     fi
-    printf '%-14s %9s %9s %9s %7s %9s %9s %8s\n' "$mix-$size" \
+    printf '%-14s %9s %9s %9s %7s %9s %9s %8s %8s\n' "$mix-$size" \
       "$(calc "$(stat -c %s "$input") / 1048576" 1)" "$tool_s" "$floor_s" \
-      "$(calc "$tool_s / $floor_s" 2)" "$gs_s" "$gs_ratio" "$(calc "$peak_kb / 1024" 1)"
+      "$(calc "$tool_s / $floor_s" 2)" "$gs_s" "$gs_ratio" "$(calc "$user_s + $sys_s" 2)" \
+      "$(calc "$peak_kb / 1024" 1)"
   done
 done
 rm -f "$work"/tint-press-*.log
