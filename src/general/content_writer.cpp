@@ -3,13 +3,15 @@
 #include "general/content_writer.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include <qpdf/Pl_Flate.hh>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-#include <qpdf/Pl_Flate.hh>
-#include <stdexcept>
-#include <vector>
 
 #include "general/content_recolor.h"
 
@@ -47,7 +49,7 @@ void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& r
     QPDFObjectHandle contents = QPDFObjectHandle::newArray();
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         auto provide = [pieces, i, from = bounds[i], to = bounds[i + 1]](Pipeline* sink) {
-            // The input's content may be gone once a piece was written.
+            // Once the last piece is written the input's content is gone.
             if (pieces->written[i]) throw std::logic_error("page content asked for twice");
             pieces->written[i] = true;
             auto into = [](Pipeline& pipeline) {
