@@ -7,8 +7,9 @@
 # usage: bench/compare.sh [sizes in MB, default "1 10 100"]
 # Environment: RUNS (default 3) timed runs per command, the best one counts;
 #              GS_SIZES (default "10") sizes on which Ghostscript is timed
-#              (every mix, taking turns with the tool); MIXES (default
-#              "mixed paths heavy"); ENGINE (default line).
+#              (every mix); MIXES (default "mixed paths heavy"; "layout" is
+#              the mix in the line layout, for ENGINE=auto); ENGINE (default
+#              line): the --engine option, auto, line or general.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 sizes=${1:-"1 10 100"}

@@ -110,6 +110,8 @@ std::string ContentRecolor::rewrite() {
 }
 
 void ContentRecolor::scan() {
+    // Reserved, not touched: a growing vector would fault in twice its size.
+    edits_.reserve(content_.size() / 32);
     ContentLexer lexer(content_);
     int depth = 0;  // inside an array or dictionary operand
     bool fresh = true;
@@ -128,19 +130,24 @@ void ContentRecolor::scan() {
             case TokenKind::DictClose:
                 if (depth > 0) --depth;
                 continue;
-            case TokenKind::Operator:
+            case TokenKind::Operator: {
                 if (depth > 0) continue;
-                dispatch(operatorCode(lexer.text(token)), token);
+                Op op = operatorCode(lexer.text(token));
+                dispatch(op, token);
+                noteBreak(op, token);
                 operands_.clear();
                 fresh = true;
                 continue;
+            }
             default:
                 if (depth == 0) operands_.push_back(token);
                 continue;
         }
     }
-    std::stable_sort(edits_.begin(), edits_.end(),
-                     [](const Edit& a, const Edit& b) { return a.position < b.position; });
+    // Edits mostly come in order; a sort takes a buffer of half their size.
+    auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
+    if (!std::is_sorted(edits_.begin(), edits_.end(), before))
+        std::stable_sort(edits_.begin(), edits_.end(), before);
     size_t copied = 0;
     for (const Edit& edit : edits_) {
         if (edit.position < copied) continue;
@@ -149,6 +156,26 @@ void ContentRecolor::scan() {
         copied = edit.position + edit.removed;
         changed_ = true;
     }
+}
+
+void ContentRecolor::noteBreak(Op op, const ContentToken& word) {
+    bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
+    size_t next = breaks_.empty() ? kBreakSpacing : breaks_.back() + kBreakSpacing;
+    if (ends && word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
+}
+
+std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {
+    std::vector<size_t> chosen;
+    size_t reach = 0;  // the furthest end of the changes before the place
+    auto edit = edits_.begin();
+    for (size_t at : breaks_) {
+        for (; edit != edits_.end() && edit->position < at; ++edit)
+            reach = std::max(reach, edit->position + edit->removed);
+        size_t last = chosen.empty() ? 0 : chosen.back();
+        if (reach <= at && at - last >= spacing && content_.size() - at >= spacing / 2)
+            chosen.push_back(at);
+    }
+    return chosen;
 }
 
 // What an edit writes; a null view when it leaves the bytes as they are.
@@ -488,7 +515,10 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         if (side.colors == nullptr || side.colors->empty()) {
             if (side.colors != nullptr) return;  // no ink
             copies += "q\n";
-            if (side.rgb) copies += texts_[sideText(slot, side, nullptr, isStroke, true)] + "\n";
+            if (side.rgb) {
+                copies += texts_[sideText(slot, side, nullptr, isStroke, true)];
+                copies += '\n';
+            }
             copies += path;
             copies += paint;
             copies += "\nQ\n";
@@ -498,7 +528,8 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
             copies += "q\n";
             std::string state = resources_.derivedState(state_.stateName, color, state_.fillOpacity);
             if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
-            copies += texts_[sideText(slot, side, &color, isStroke, true)] + "\n";
+            copies += texts_[sideText(slot, side, &color, isStroke, true)];
+            copies += '\n';
             copies += path;
             copies += paint;
             copies += "\nQ\n";
@@ -559,7 +590,10 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
                 std::string state = resources_.derivedState(state_.stateName, *color, state_.fillOpacity);
                 if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
             }
-            if (side.rgb) copies += texts_[sideText(slot, side, color, isStroke, true)] + "\n";
+            if (side.rgb) {
+                copies += texts_[sideText(slot, side, color, isStroke, true)];
+                copies += '\n';
+            }
             copies += mode;
             copies += position;
             copies += show;

@@ -2,6 +2,7 @@
 // q/Q, and every painting operation takes the colour in force when it paints.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -69,21 +70,38 @@ public:
     // Reads the content and decides every change.
     void scan();
     bool changed() const { return changed_; }
+    size_t contentSize() const { return content_.size(); }
 
     // Hands the rewritten content, after scan(), to `put` piece by piece.
     template <typename Sink>
     void assemble(Sink&& put) {
-        size_t copied = 0;
-        for (const Edit& edit : edits_) {
-            if (edit.position < copied) continue;
-            std::string_view text = editText(edit);
-            if (text.data() == nullptr) continue;
-            put(content_.substr(copied, edit.position - copied));
-            put(text);
-            copied = edit.position + edit.removed;
-        }
-        put(content_.substr(copied));
+        assemble(0, content_.size(), put);
     }
+
+    // The same for the input range [from, to), both 0, the end or one of
+    // breaks(): together the ranges give the whole content.
+    template <typename Sink>
+    void assemble(size_t from, size_t to, Sink&& put) {
+        size_t copied = from;
+        auto edit =
+            std::lower_bound(edits_.begin(), edits_.end(), from,
+                             [](const Edit& e, size_t position) { return e.position < position; });
+        for (; edit != edits_.end() && edit->position < to; ++edit) {
+            if (edit->position < copied) continue;
+            std::string_view text = editText(*edit);
+            if (text.data() == nullptr) continue;
+            put(content_.substr(copied, edit->position - copied));
+            put(text);
+            copied = edit->position + edit->removed;
+        }
+        put(content_.substr(copied, to - copied));
+    }
+
+    // Input offsets, after scan(), at which the output may be divided into
+    // streams of a content array: after a painting operator or a restore,
+    // outside paths and text objects, where no change spans the place;
+    // about `spacing` bytes apart.
+    std::vector<size_t> breaks(size_t spacing) const;
 
     // scan() and assemble() into one text.
     std::string rewrite();
@@ -134,6 +152,7 @@ private:
     }
     std::string_view editText(const Edit& edit);
     void dispatch(Op op, const ContentToken& word);
+    void noteBreak(Op op, const ContentToken& word);
     void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
     void setSpace(Slot& slot, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
@@ -191,6 +210,9 @@ private:
     std::vector<std::string_view> textMoves_;
     bool shownSinceMove_ = false;
     std::vector<Edit> edits_;
+    // Where the content could be divided, every kBreakSpacing bytes or so.
+    static constexpr size_t kBreakSpacing = size_t(64) << 10;
+    std::vector<size_t> breaks_;
     std::vector<std::string> texts_;
     std::unordered_map<std::string, uint32_t> textIds_;
     std::string scratch_;

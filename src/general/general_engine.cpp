@@ -17,6 +17,8 @@
 #include "app/run_context.h"
 #include "log/run_summary.h"
 #include "general/content_recolor.h"
+#include "general/content_source.h"
+#include "general/content_writer.h"
 #include "general/form_recolor.h"
 #include "general/ink_names.h"
 #include "general/qpdf_input.h"
@@ -26,27 +28,17 @@
 
 namespace {
 
-// The page's content streams, decoded and joined as a reader joins them; a
-// single stream stays in qpdf's buffer, viewed, not copied.
+// The page's content streams, decoded and joined as a reader joins them.
 struct PageContent {
-    std::shared_ptr<Buffer> single;
     std::string joined;
-    std::string_view view() const {
-        if (single) return {reinterpret_cast<const char*>(single->getBuffer()), single->getSize()};
-        return joined;
-    }
-    void release() {
-        single.reset();
-        std::string().swap(joined);
-        released = true;
-    }
-    bool released = false;
+    std::string_view view() const { return joined; }
+    void release() { std::string().swap(joined); }
 };
 
 void readPageContent(QPDFPageObjectHelper& page, PageContent& content) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
     if (streams.size() == 1) {
-        content.single = streams.front().getStreamData(qpdf_dl_generalized);
+        readStreamData(streams.front(), content.joined);
         return;
     }
     Pl_String collect("page content", nullptr, content.joined);
@@ -57,34 +49,6 @@ bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
         if (!stream.getDict().getKey("/Filter").isNull()) return true;
     return false;
-}
-
-// The new content is made while qpdf writes it, never held whole as text.
-void replaceContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
-                    PageContent& content, bool compress) {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-    auto provide = [&recolor, &content, compress](Pipeline* sink) {
-        // The writer holds the new content from here on; the input's copy goes.
-        if (content.released) throw std::logic_error("page content asked for twice");
-        auto write = [](Pipeline& to, std::string_view piece) {
-            // Pipelines take bytes they do not change through a non-const pointer.
-            to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
-        };
-        if (compress) {
-            Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
-            recolor.assemble([&](std::string_view piece) { write(flate, piece); });
-            flate.finish();
-        } else {
-            recolor.assemble([&](std::string_view piece) { write(*sink, piece); });
-            sink->finish();
-        }
-        content.release();
-    };
-    stream.replaceStreamData(std::function<void(Pipeline*)>(provide),
-                             compress ? QPDFObjectHandle::newName("/FlateDecode")
-                                      : QPDFObjectHandle::newNull(),
-                             QPDFObjectHandle::newNull());
-    page.getObjectHandle().replaceKey("/Contents", stream);
 }
 
 // qpdf's writer output, straight into the staged output file.
@@ -229,10 +193,13 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
             std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
         one.recolor->scan();
         one.counts.add(one.recolor->counts());
-        if (replace && one.recolor->changed())
-            replaceContent(pdf, page, *one.recolor, one.content, contentWasCompressed(page));
-        else
+        if (replace && one.recolor->changed()) {
+            PageContent* content = &one.content;
+            replacePageContent(pdf, page, *one.recolor, contentWasCompressed(page),
+                               [content] { content->release(); });
+        } else {
             one.content.release();
+        }
         if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
         one.resources->install();
         logPage(run, one);

@@ -4,12 +4,14 @@
 #include "recolor/layout_check.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <unordered_set>
 #include <vector>
 
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
+#include "recolor/plain_bytes.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ double numberValue(std::string_view token) {
     double value = 0.0;
     std::from_chars(token.data(), token.data() + token.size(), value);
     return value;
+}
+
+bool sameNumber(std::string_view a, std::string_view b) {
+    return a == b || numberValue(a) == numberValue(b);
 }
 
 // Words as the line engine counts them on a colour line: split at blanks.
@@ -69,6 +75,14 @@ enum class Op : uint8_t {
     InlineImage,
 };
 
+constexpr uint32_t pack(char a, char b, char c = 0) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+
+// Matched on the packed bytes: comparing text by text cost more than the
+// whole rest of the check.
 Op operatorOf(std::string_view w) {
     switch (w.size()) {
         case 1:
@@ -94,19 +108,45 @@ Op operatorOf(std::string_view w) {
                     return Op::Other;
             }
         case 2:
-            if (w == "rg") return Op::Fill;
-            if (w == "RG") return Op::Stroke;
-            if (w == "gs") return Op::State;
-            if (w == "BT") return Op::BeginText;
-            if (w == "ET") return Op::EndText;
-            if (w == "f*") return Op::Paint;
-            if (w == "cs" || w == "CS" || w == "sc" || w == "SC") return Op::OtherColor;
-            if (w == "B*" || w == "b*" || w == "sh") return Op::OtherPaint;
-            if (w == "Do") return Op::XObject;
-            if (w == "BI" || w == "ID" || w == "EI") return Op::InlineImage;
-            return Op::Other;
+            switch (pack(w[0], w[1])) {
+                case pack('r', 'g'):
+                    return Op::Fill;
+                case pack('R', 'G'):
+                    return Op::Stroke;
+                case pack('g', 's'):
+                    return Op::State;
+                case pack('B', 'T'):
+                    return Op::BeginText;
+                case pack('E', 'T'):
+                    return Op::EndText;
+                case pack('f', '*'):
+                    return Op::Paint;
+                case pack('c', 's'):
+                case pack('C', 'S'):
+                case pack('s', 'c'):
+                case pack('S', 'C'):
+                    return Op::OtherColor;
+                case pack('B', '*'):
+                case pack('b', '*'):
+                case pack('s', 'h'):
+                    return Op::OtherPaint;
+                case pack('D', 'o'):
+                    return Op::XObject;
+                case pack('B', 'I'):
+                case pack('I', 'D'):
+                case pack('E', 'I'):
+                    return Op::InlineImage;
+                default:
+                    return Op::Other;
+            }
         case 3:
-            return w == "scn" || w == "SCN" ? Op::OtherColor : Op::Other;
+            switch (pack(w[0], w[1], w[2])) {
+                case pack('s', 'c', 'n'):
+                case pack('S', 'C', 'N'):
+                    return Op::OtherColor;
+                default:
+                    return Op::Other;
+            }
         case 4:
         case 5:
             return w == "true" || w == "false" || w == "null" ? Op::None : Op::Other;
@@ -131,8 +171,8 @@ enum class Segment { None, Color, State, Restore };
 class ContentReader {
   public:
     ContentReader(std::string_view stream, int32_t object,
-                  const std::map<std::string, ResourceRecord>& states)
-        : s_(stream), object_(object) {
+                  const std::map<std::string, ResourceRecord>& states, bool skipPlainLines)
+        : s_(stream), object_(object), skipPlainLines_(skipPlainLines) {
         for (const auto& entry : states) stateNames_.insert(entry.first);
     }
 
@@ -147,6 +187,8 @@ class ContentReader {
     bool unread(const std::string& what, size_t at) {
         return fail(what, at, "which the line engine does not read");
     }
+    static constexpr size_t kNoLine = static_cast<size_t>(-1);
+    size_t wordLine(size_t start);
     bool readString(size_t& i);
     bool endLine(size_t lineStart, size_t lineEnd);
     bool colorLine(size_t lineStart, size_t lineEnd) const;
@@ -156,6 +198,7 @@ class ContentReader {
 
     std::string_view s_;
     int32_t object_;
+    bool skipPlainLines_;
     std::string reason_;
     std::vector<Token> tokens_;
     std::unordered_set<std::string_view> stateNames_;  // views of the keys of states_
@@ -291,10 +334,9 @@ bool ContentReader::endLine(size_t lineStart, size_t lineEnd) {
                         token.at);
                 if (inText_) return unread("sets a colour inside a text object", token.at);
                 if (!last) break;
-                if (tokens_.size() == 8 &&
-                    (numberValue(tokens_[0].text) != numberValue(tokens_[4].text) ||
-                     numberValue(tokens_[1].text) != numberValue(tokens_[5].text) ||
-                     numberValue(tokens_[2].text) != numberValue(tokens_[6].text)))
+                if (tokens_.size() == 8 && (!sameNumber(tokens_[0].text, tokens_[4].text) ||
+                                            !sameNumber(tokens_[1].text, tokens_[5].text) ||
+                                            !sameNumber(tokens_[2].text, tokens_[6].text)))
                     return fail("sets different stroke and fill colours", lineStart,
                                 "which the line engine maps as one");
                 if (!closeSegment()) return false;
@@ -353,12 +395,54 @@ bool ContentReader::endLine(size_t lineStart, size_t lineEnd) {
     return true;
 }
 
+// A line of bare words, names among them, split at its blanks without
+// reading byte by byte: the end of the line, or kNoLine for any other line.
+size_t ContentReader::wordLine(size_t start) {
+    ByteMasks masks;
+    if (!lineByteMasks(s_.data() + start, s_.size() - start, masks) || masks.feeds == 0)
+        return kNoLine;
+    const auto length = static_cast<unsigned>(std::countr_zero(masks.feeds));
+    const uint64_t line = (uint64_t{1} << length) - 1;  // a feed was found: length < 64
+    const uint64_t words = line & ~masks.blanks;
+    const uint64_t starts = words & ~(words << 1);
+    // A '/' only begins a name.
+    if ((masks.others & line) != 0 || (masks.slashes & line & ~starts) != 0) return kNoLine;
+    uint64_t ends = words & ~(words >> 1);
+    for (uint64_t rest = starts; rest != 0; rest &= rest - 1, ends &= ends - 1) {
+        const auto first = static_cast<size_t>(std::countr_zero(rest));
+        const auto last = static_cast<size_t>(std::countr_zero(ends));
+        std::string_view word = s_.substr(start + first, last - first + 1);
+        Op op = word[0] == '/' || isNumber(word) ? Op::None : operatorOf(word);
+        tokens_.push_back({start + first, word, op});
+    }
+    return start + length;
+}
+
 std::string ContentReader::read() {
     const size_t n = s_.size();
     size_t lineStart = 0;
     size_t i = 0;
+    size_t notPlain = kNoLine;  // a line known to hold a byte that is not plain
     tokens_.clear();
     while (i < n) {
+        if (skipPlainLines_ && i == lineStart && i != notPlain && !firstAfterRestore_) {
+            // Whole plain lines only end a colour line's hold on a state line.
+            notPlain = plainLinesEnd(s_, i);
+            if (notPlain != i) {
+                previousWasColorLine = false;
+                lineStart = i = notPlain;
+                continue;
+            }
+        }
+        if (skipPlainLines_ && i == lineStart) {
+            size_t end = wordLine(i);
+            if (end != kNoLine) {
+                if (!endLine(i, end)) return reason_;
+                tokens_.clear();
+                lineStart = i = end + 1;
+                continue;
+            }
+        }
         char c = s_[i];
         if (c == '\n') {
             if (!endLine(lineStart, i)) return reason_;
@@ -409,8 +493,9 @@ std::string ContentReader::read() {
 }  // namespace
 
 std::string contentMisreading(std::string_view stream, int32_t objectNumber,
-                              const std::map<std::string, ResourceRecord>& states) {
-    return ContentReader(stream, objectNumber, states).read();
+                              const std::map<std::string, ResourceRecord>& states,
+                              bool skipPlainLines) {
+    return ContentReader(stream, objectNumber, states, skipPlainLines).read();
 }
 
 std::string_view contentStreamData(const PdfDocument& document) {

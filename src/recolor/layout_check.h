@@ -20,6 +20,8 @@ std::string lineLayoutMisreading(PdfDocument& document);
 std::string_view contentStreamData(const PdfDocument& document);
 
 // The same for the bytes of a content stream; `states` are the page's
-// graphics states by name without "/".
+// graphics states by name without "/". Lines of plain bytes are skipped
+// sixteen bytes at a time; `skipPlainLines` false reads them token by token.
 std::string contentMisreading(std::string_view stream, int32_t objectNumber,
-                              const std::map<std::string, ResourceRecord>& states);
+                              const std::map<std::string, ResourceRecord>& states,
+                              bool skipPlainLines = true);

@@ -46,8 +46,9 @@ TEST_P(GeneralInput, ProcessedOrRefusedCleanly) {
     EXPECT_EQ(result.status, 0) << result.log;
     EXPECT_TRUE(errors.empty()) << result.log;
     EXPECT_NE(result.log.find("Info: Engine: general"), std::string::npos) << result.log;
-    if (!c.warning.empty())
+    if (!c.warning.empty()) {
         EXPECT_NE(result.log.find("Warning: Repaired: "), std::string::npos) << result.log;
+    }
     std::string report;
     EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
 }
@@ -70,7 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n2 0 "
                   "obj\\n<< /Type /Pages /Kids [] /Count 0 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R "
                   ">>\\n%%%%EOF\\n' > input.pdf",
-                  "has no pages", "Repaired"}),
+                  "has no pages", "Repaired"},
+        InputCase{"ContentThatDoesNotDecode",
+                  "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n2 0 "
+                  "obj\\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\\nendobj\\n3 0 obj\\n<< /Type "
+                  "/Page /Parent 2 0 R /MediaBox [0 0 9 9] /Contents 4 0 R >>\\nendobj\\n4 0 "
+                  "obj\\n<< /Length 12 /Filter /FlateDecode >>\\nstream\\nnot "
+                  "deflated\\nendstream\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n%%%%EOF\\n' > "
+                  "input.pdf",
+                  "cannot decode the content stream", "Repaired"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {

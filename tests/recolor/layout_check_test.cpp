@@ -132,3 +132,83 @@ TEST(LayoutCheck, ShippedExampleAndFixturesAreReadRight) {
         EXPECT_EQ(lineLayoutMisreading(document), "") << path;
     }
 }
+
+namespace {
+
+// Lines the check reads differently, plain ones among them; joined at
+// random they reach every place where skipping plain lines starts or stops.
+const char* const kLines[] = {
+    "0.2 0.4 0.6 rg",
+    "1 0 0 RG 1 0 0 rg",
+    "1 0 0 RG 0 0 1 rg",
+    "/GS0 gs",
+    "/GS1 gs",
+    "/GX gs",
+    "q",
+    "Q",
+    "BT",
+    "ET",
+    "/F1 6 Tf",
+    "(A) Tj",
+    "10 20 m",
+    "30 40 l",
+    "1 2 3 4 5 6 c",
+    "0 0 5 5 re",
+    "h",
+    "f",
+    "f*",
+    "S",
+    "0.5 w",
+    "[6 3] 0 d",
+    "2 J 0 j 0.8 w 1 M",
+    "1 2 Td",
+    "10 20 m 30 40 l",
+    "W n",
+    "0 0 1 rg",
+    "2 Tr",
+    "% a comment",
+    "",
+    "1 2 3 4",
+    "   ",
+    "0.5 g",
+    "(one",
+    "two) Tj",
+    "/GS0  gs",
+    " /GS0 gs",
+    "/GS0 gs % why",
+    "/GS/GS0 gs",
+    "1 0 0 RG 1.0 0 0 rg",
+    "0.2\t0.4 0.6 rg",
+    "0.2 0.4 0.6 rg q",
+    "<< /A 1 >> BDC",
+    "0.20000 0.40000 0.60000 RG 0.20000 0.40000 0.60000 rg 1 2 3 4 5 6 7 8 9 0 m",
+};
+
+std::string randomContent(uint32_t& state, size_t lines) {
+    std::string content;
+    for (size_t i = 0; i < lines; ++i) {
+        state = state * 1103515245u + 12345u;
+        content += kLines[(state >> 8) % std::size(kLines)];
+        content += '\n';
+    }
+    return content;
+}
+
+}  // namespace
+
+// Skipping plain lines changes nothing the check finds, reason and offset.
+TEST(LayoutCheck, SkippingPlainLinesAgreesWithReadingEveryToken) {
+    std::map<std::string, ResourceRecord> states = {{"GS0", {}}, {"GS1", {}}};
+    uint32_t state = 11;
+    size_t flagged = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string content = randomContent(state, 1 + round % 40);
+        if (round % 3 == 0) content.pop_back();  // no line feed at the end
+        std::string slow = contentMisreading(content, 4, states, false);
+        ASSERT_EQ(contentMisreading(content, 4, states, true), slow) << content;
+        flagged += !slow.empty();
+    }
+    // The rounds reach both outcomes.
+    EXPECT_GT(flagged, 100u);
+    EXPECT_LT(flagged, 2900u);
+}

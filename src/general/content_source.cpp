@@ -1,0 +1,37 @@
+// The buffer is reserved from the stream's declared /Length (four times it
+// for a compressed stream), bounded by the input file's size: a wrong length
+// only costs the copies that reading without it costs.
+#include "general/content_source.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDF.hh>
+#include <stdexcept>
+
+namespace {
+
+size_t sizeHint(QPDFObjectHandle& stream, bool compressed) {
+    QPDFObjectHandle length = stream.getDict().getKey("/Length");
+    long long declared = 0;
+    if (!length.isInteger() || !length.getValueAsInt(declared) || declared <= 0) return 0;
+    QPDF* pdf = stream.getOwningQPDF();
+    if (pdf == nullptr) return 0;
+    std::error_code error;
+    auto fileSize = std::filesystem::file_size(pdf->getFilename(), error);
+    if (error) return 0;
+    auto hint = static_cast<uintmax_t>(declared) * (compressed ? 4 : 1);
+    return static_cast<size_t>(std::min<uintmax_t>(hint, fileSize * (compressed ? 16 : 1)));
+}
+
+}  // namespace
+
+void readStreamData(QPDFObjectHandle stream, std::string& into) {
+    bool compressed = !stream.getDict().getKey("/Filter").isNull();
+    into.reserve(into.size() + sizeHint(stream, compressed));
+    Pl_String collect("content stream", nullptr, into);
+    bool filtered = false;
+    if (!stream.pipeStreamData(&collect, &filtered, 0, qpdf_dl_generalized) || !filtered)
+        throw std::runtime_error("cannot decode the content stream, object " +
+                                 stream.getObjGen().unparse(' '));
+}

@@ -1,0 +1,78 @@
+// Each piece of the new content is one stream whose data qpdf asks for when
+// it writes that stream; the input's decoded content is dropped after the last.
+#include "general/content_writer.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include <qpdf/Pl_Flate.hh>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "general/content_recolor.h"
+
+namespace {
+
+struct Pieces {
+    ContentRecolor& recolor;
+    bool compress;
+    std::function<void()> release;
+    std::vector<bool> written;
+    size_t left;  // pieces not yet written
+};
+
+void write(Pipeline& to, std::string_view piece) {
+    // Pipelines take bytes they do not change through a non-const pointer.
+    to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
+}
+
+}  // namespace
+
+void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
+                        bool compress, std::function<void()> release, size_t pieceBytes) {
+#if defined(__GLIBC__)
+    // qpdf's writer takes a new buffer for each piece; below glibc's mmap
+    // threshold they are reused from the heap instead of faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * pieceBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * pieceBytes));
+#endif
+    std::vector<size_t> bounds = recolor.breaks(pieceBytes);
+    bounds.insert(bounds.begin(), 0);
+    bounds.push_back(recolor.contentSize());
+    auto pieces =
+        std::make_shared<Pieces>(Pieces{recolor, compress, std::move(release),
+                                        std::vector<bool>(bounds.size() - 1), bounds.size() - 1});
+    QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        auto provide = [pieces, i, from = bounds[i], to = bounds[i + 1]](Pipeline* sink) {
+            // Once the last piece is written the input's content is gone.
+            if (pieces->written[i]) throw std::logic_error("page content asked for twice");
+            pieces->written[i] = true;
+            auto into = [](Pipeline& pipeline) {
+                return [&pipeline](std::string_view piece) { write(pipeline, piece); };
+            };
+            if (pieces->compress) {
+                Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
+                pieces->recolor.assemble(from, to, into(flate));
+                flate.finish();
+            } else {
+                pieces->recolor.assemble(from, to, into(*sink));
+                sink->finish();
+            }
+            if (--pieces->left == 0) pieces->release();
+        };
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+        stream.replaceStreamData(
+            std::function<void(Pipeline*)>(provide),
+            compress ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull(),
+            QPDFObjectHandle::newNull());
+        contents.appendItem(stream);
+    }
+    // One piece stays a single stream, as the input's was.
+    page.getObjectHandle().replaceKey(
+        "/Contents", contents.getArrayNItems() == 1 ? contents.getArrayItem(0) : contents);
+}
