@@ -92,7 +92,7 @@ def plate(output, ink, input_pdf, colour):
     with tempfile.TemporaryDirectory() as folder:
         page = render(input_pdf, folder, "in")
         messages = ghostscript("tiffsep", output, os.path.join(folder, "sep.tif"),
-                               ["-sCompression=none"])
+                               ["-sCompression=none", "-dFirstPage=1", "-dLastPage=1"])
         path = os.path.join(folder, "sep(%s).tif" % ink)
         if not os.path.exists(path):
             print("no %s plate; gs said: %s; files: %s" % (ink, messages.strip(), sorted(os.listdir(folder))))
