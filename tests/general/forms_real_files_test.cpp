@@ -89,7 +89,8 @@ class FormsRealFilesTest : public ::testing::TestWithParam<const char*> {
              {input_.string(), std::string("config.xml"), std::string("out.pdf")})
             options.push_back(argument);
         ToolResult result = runToolBinary(options, dir.path());
-        EXPECT_EQ(result.status, 0) << result.log;
+        EXPECT_EQ(result.status, 0) << result.log << result.errorText;
+        if (result.status != 0) return result;
         EXPECT_TRUE(errorLines(result.log).empty()) << result.log;
         std::string report;
         EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;

@@ -91,9 +91,11 @@ def plate(output, ink, input_pdf, colour):
     target = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
     with tempfile.TemporaryDirectory() as folder:
         page = render(input_pdf, folder, "in")
-        messages = ghostscript("tiffsep", output, os.path.join(folder, "sep.tif"),
-                               ["-sCompression=none", "-dFirstPage=1", "-dLastPage=1"])
-        path = os.path.join(folder, "sep(%s).tif" % ink)
+        # One file per page: asking for page 1 alone loses the ink of pages
+        # with a transparency group.
+        messages = ghostscript("tiffsep", output, os.path.join(folder, "sep-%d.tif"),
+                               ["-sCompression=none"])
+        path = os.path.join(folder, "sep-1(%s).tif" % ink)
         if not os.path.exists(path):
             print("no %s plate; gs said: %s; files: %s" % (ink, messages.strip(), sorted(os.listdir(folder))))
             return 1
