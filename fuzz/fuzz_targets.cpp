@@ -10,6 +10,7 @@
 
 #include "general/content_lexer.h"
 #include "general/general_engine.h"
+#include "run/page_selection.h"
 #include "pdf/pdf_document.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
@@ -150,5 +151,8 @@ void fuzzGeneralRun(const uint8_t* data, size_t size) {
     // Converting too, so every RGB colour of a page is rewritten.
     run.cmykConversion = true;
     std::string input = writeScratch("general-in.pdf", data, size);
-    runGeneralEngine(run, input, fuzzScratchDir() + "/general-out.pdf");
+    // Every page, with its forms and annotations.
+    PageSelection pages;
+    pages.parse("all");
+    runGeneralEngine(run, input, fuzzScratchDir() + "/general-out.pdf", pages, true);
 }

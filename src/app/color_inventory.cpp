@@ -11,11 +11,14 @@
 #include "app/command_line.h"
 #include "app/config_check.h"
 #include "app/run_sequence.h"
+#include "general/general_engine.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
+#include "recolor/layout_check.h"
 #include "recolor/run_collector.h"
+#include "text/format_text.h"
 
 std::vector<InventoryItem> colorInventory(PdfDocument& document) {
     ObjectDictionary dictionary;
@@ -39,24 +42,59 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document) {
     return items;
 }
 
+namespace {
+
+bool isErrorColor(const RunContext& run, const std::vector<ColorSpec>& colors) {
+    const ColorSpec& error = run.errorColor;
+    return colors.size() == 1 && colors[0].kind == error.kind && colors[0].value == error.value &&
+           colors[0].name == error.name && colors[0].tint == error.tint;
+}
+
+// "  mapped by ...", as tint_press looks the key up.
+std::string verdict(const RunContext& run, uint32_t key) {
+    uint32_t rgb = key & 0x00FFFFFFu;
+    const std::vector<ColorSpec>* colors = nullptr;
+    std::string text;
+    if (auto argb = run.argbColorMap.find(key); argb != run.argbColorMap.end()) {
+        text = formatText("  mapped by argbColorMap #%08X", key);
+        colors = &argb->second;
+    } else if (auto plain = run.rgbColorMap.find(rgb); plain != run.rgbColorMap.end()) {
+        text = formatText("  mapped by rgbColorMap #%06X", rgb);
+        colors = &plain->second;
+    } else {
+        return formatText("  unmapped%s", run.cmykConversion ? " (converted to CMYK)" : "");
+    }
+    if (isErrorColor(run, *colors)) text += " (the error colour)";
+    return text;
+}
+
+std::string keyText(uint32_t key) {
+    uint32_t rgb = key & 0x00FFFFFFu;
+    return formatText("#%08X  %3u,%3u,%3u", key, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+}  // namespace
+
 std::string inventoryLine(const PdfDocument& document, const InventoryItem& item,
                           bool withConfiguration) {
-    uint32_t rgb = item.key & 0x00FFFFFFu;
-    char text[128];
-    std::snprintf(text, sizeof text, "#%08X  %3u,%3u,%3u  %zu run%s", item.key, rgb >> 16,
-                  (rgb >> 8) & 0xFF, rgb & 0xFF, item.runs, item.runs == 1 ? "" : "s");
-    std::string line = text;
+    std::string line =
+        keyText(item.key) + formatText("  %zu run%s", item.runs, item.runs == 1 ? "" : "s");
     if (!withConfiguration) return line;
-    const RunContext& run = document.run;
-    if (run.argbColorMap.count(item.key)) {
-        std::snprintf(text, sizeof text, "  mapped by argbColorMap #%08X", item.key);
-    } else if (run.rgbColorMap.count(rgb)) {
-        std::snprintf(text, sizeof text, "  mapped by rgbColorMap #%06X", rgb);
-    } else {
-        std::snprintf(text, sizeof text, "  unmapped%s",
-                      run.cmykConversion ? " (converted to CMYK)" : "");
-    }
-    return line + text;
+    return line + verdict(document.run, item.key);
+}
+
+std::string generalInventoryLine(const RunContext& run, const GeneralInventory::Use& use,
+                                 bool withConfiguration) {
+    size_t operations = use.fills + use.strokes;
+    std::string line =
+        keyText(use.key) +
+        formatText("  %zu painting operation%s (%zu fill%s, %zu stroke%s)", operations,
+                   operations == 1 ? "" : "s", use.fills, use.fills == 1 ? "" : "s", use.strokes,
+                   use.strokes == 1 ? "" : "s");
+    if (withConfiguration) line += verdict(run, use.key);
+    line += "  on ";
+    for (size_t i = 0; i < use.places.size(); ++i) line += (i ? ", " : "") + use.places[i];
+    return line;
 }
 
 int runInventory(int argc, char** argv) {
@@ -95,15 +133,38 @@ int runInventory(int argc, char** argv) {
     const std::string* tablePath = arguments.size() == 3 ? &arguments[2] : nullptr;
     if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
         return kExitFailure;  // the reason is on standard error already
-    errno = 0;
-    if (!document.input.readFile(arguments[0], &document.run.threads)) {
-        run.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
-        return kExitFailure;
+    const bool withConfiguration = arguments.size() >= 2;
+    // As tint_press chooses: the line engine's reading only for a first page
+    // in its line layout.
+    bool general = options.engine == EngineChoice::General || !options.pages.firstPageOnly();
+    if (!general) {
+        errno = 0;
+        if (!document.input.readFile(arguments[0], &document.run.threads)) {
+            run.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
+            return kExitFailure;
+        }
+        document.inputSize = static_cast<int64_t>(document.input.size());
+        document.logRefusal = options.engine == EngineChoice::Line;
+        if (!document.loadDocument()) {
+            // The loader's reason went to standard error as it was logged.
+            if (document.logRefusal || document.refusal.empty()) return kExitFailure;
+            general = true;
+        } else if (options.engine == EngineChoice::Auto) {
+            general = !lineLayoutMisreading(document).empty();
+        }
     }
-    document.inputSize = static_cast<int64_t>(document.input.size());
-    // The loader's reason went to standard error as it was logged.
-    if (!document.loadDocument()) return kExitFailure;
-    for (const InventoryItem& item : colorInventory(document))
-        std::cout << inventoryLine(document, item, arguments.size() >= 2) << "\n";
+    if (!general) {
+        for (const InventoryItem& item : colorInventory(document))
+            std::cout << inventoryLine(document, item, withConfiguration) << "\n";
+        return 0;
+    }
+    document.input = InputBytes();
+    GeneralInventory inventory;
+    if (!generalInventory(run, arguments[0], options.pages, options.annotations, inventory))
+        return kExitFailure;
+    for (const GeneralInventory::Use& use : inventory.uses)
+        std::cout << generalInventoryLine(run, use, withConfiguration) << "\n";
+    for (const std::string& leftover : inventory.leftovers)
+        std::cout << leftover << " (images and shadings keep their colours)\n";
     return 0;
 }

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "general/general_engine.h"
+
 class PdfDocument;
+class RunContext;
 
 struct InventoryItem {
     uint32_t key = 0;  // alpha in the top byte, then red, green, blue
@@ -20,6 +23,11 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document);
 // One report line: "#AARRGGBB  r,g,b  N runs" and, with a configuration, the verdict.
 std::string inventoryLine(const PdfDocument& document, const InventoryItem& item,
                           bool withConfiguration);
+
+// The same for a key the general engine found, with its painting
+// operations and where they are.
+std::string generalInventoryLine(const RunContext& run, const GeneralInventory::Use& use,
+                                 bool withConfiguration);
 
 // The tint_colors program; returns its exit status.
 int runInventory(int argc, char** argv);

@@ -32,6 +32,17 @@ std::string setThreads(std::string_view value, RunOptions& options) {
     return "";
 }
 
+std::string setPages(std::string_view value, RunOptions& options) {
+    return options.pages.parse(value);
+}
+
+std::string setAnnotations(std::string_view value, RunOptions& options) {
+    if (value == "recolor") options.annotations = true;
+    else if (value == "skip") options.annotations = false;
+    else return "--annotations takes recolor or skip, not '" + std::string(value) + "'";
+    return "";
+}
+
 template <bool RunOptions::*flag>
 std::string setFlag(std::string_view, RunOptions& options) {
     options.*flag = true;
@@ -49,8 +60,10 @@ constexpr unsigned kColors = 2;
 constexpr unsigned kBoth = kPress | kColors;
 
 const OptionRule kOptions[] = {
-    {"--engine", true, setEngine, kPress},
+    {"--engine", true, setEngine, kBoth},
     {"--threads", true, setThreads, kPress},
+    {"--pages", true, setPages, kBoth},
+    {"--annotations", true, setAnnotations, kBoth},
     {"--log", true, setLog, kPress},
     {"--quiet", false, setFlag<&RunOptions::quiet>, kBoth},
     {"--strict", false, setFlag<&RunOptions::strict>, kPress},
@@ -94,8 +107,12 @@ const char* helpText(Program program) {
     if (program == Program::Colors)
         return "usage: tint_colors [options] <input pdf> [config file] [S-52 color table]\n"
                "       tint_colors --check [options] <config file> [S-52 color table]\n"
-               "Lists every input colour of the first page and, with a configuration, the\n"
-               "entry that maps it.\n"
+               "Lists every input colour of the first page (or of --pages, with their forms\n"
+               "and annotations) and, with a configuration, the entry that maps it.\n"
+               "  --engine=auto|line|general  as tint_press chooses (auto) or forced; the\n"
+               "               general engine counts painting operations and says where\n"
+               "  --pages=RANGE  the pages to list: 1 (the default), 2-4,7 or all\n"
+               "  --annotations=recolor|skip  whether annotations' appearances are listed\n"
                "  --check      report what each colour-map entry resolves to, and every\n"
                "               configuration problem; exit status 2 when there is any\n"
                "  --quiet      keep warnings off standard error\n"
@@ -104,10 +121,15 @@ const char* helpText(Program program) {
                "  --           end of options\n";
     return "usage: tint_press [options] <input pdf> <config file> <output file> [S-52 color "
            "table]\n"
-           "Recolours the first page of a PDF from an XML colour configuration.\n"
+           "Recolours pages of a PDF (the first by default) from an XML colour\n"
+           "configuration.\n"
            "The output file may be - (standard output), a FIFO or a device.\n"
            "  --engine=auto|line|general  auto (the default): the line engine for files in\n"
            "                     its line layout, the general engine for any other PDF\n"
+           "  --pages=RANGE      the pages to recolour: 1 (the default), 2-4,7 or all;\n"
+           "                     any page but the first needs the general engine\n"
+           "  --annotations=recolor|skip  whether annotations' appearances are\n"
+           "                     recoloured (the default) or left as they are\n"
            "  --threads=N        use at most N threads (1 to 64)\n"
            "  --log=PATH         write the run log to PATH instead of\n"
            "                     tint-press-YYYYMMDD.HHMMSS.log in the working directory\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "run/page_selection.h"
+
 enum class EngineChoice { Auto, Line, General };
 
 struct RunOptions {
@@ -15,6 +17,8 @@ struct RunOptions {
     bool strict = false;  // any configuration problem stops the run
     bool check = false;   // tint_colors: report the configuration only
     std::string logPath;  // empty: a log named after the time of the run
+    PageSelection pages;  // the first page unless --pages says otherwise
+    bool annotations = true;  // annotations' appearances are recoloured
     std::vector<std::string> positional;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "general/general_engine.h"
+#include "log/run_summary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/layout_check.h"
 
@@ -66,6 +67,15 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
         document.run.flushLog();
         return -1;
     }
+    const PdfDocument::Tally& tally = document.tally;
+    RunSummary summary;
+    summary.pages = 1;
+    summary.mapped = tally.mapped.size();
+    summary.converted = tally.converted.size();
+    summary.left = tally.left.size();
+    summary.inks = document.colorSpaces.size();
+    if (tally.leftRuns > 0) summary.stillRgb.push_back({1, 0, 0, tally.leftRuns});
+    reportSummary(document.run, summary);
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.
     bool written = document.writeOutput(outputPath);
@@ -75,11 +85,14 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
 
 // Runs the engine the options ask for; in auto mode the line engine takes
 // only inputs in its line layout, and the general engine everything else.
-int runEngines(PdfDocument& document, EngineChoice engine, const std::string& inputPath,
+int runEngines(PdfDocument& document, const RunOptions& options, const std::string& inputPath,
                const std::string& outputPath) {
     RunContext& run = document.run;
+    EngineChoice engine = options.engine;
     if (engine == EngineChoice::General) {
         run.logMessage(Info, "Engine: general (chosen on the command line)");
+    } else if (!options.pages.firstPageOnly()) {
+        run.logMessage(Info, "Engine: general (pages other than the first are to be recoloured)");
     } else {
         document.logRefusal = engine == EngineChoice::Line;
         bool loaded = readInputFile(document, inputPath);
@@ -98,7 +111,7 @@ int runEngines(PdfDocument& document, EngineChoice engine, const std::string& in
         run.logMessage(Info, "Engine: general (not in the line layout: %s)", reason.c_str());
         document.input = InputBytes();  // the general engine reads the file itself
     }
-    int status = runGeneralEngine(run, inputPath, outputPath);
+    int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations);
     run.flushLog();
     return status;
 }
@@ -119,6 +132,13 @@ int runTool(int argc, char** argv) {
     if (options.version) {
         std::printf("tint_press %0.1f\n", kProgramVersion);
         return 0;
+    }
+    if (options.engine == EngineChoice::Line && !options.pages.firstPageOnly()) {
+        std::fprintf(stderr,
+                     "tint_press: --engine=line recolours the first page only; other pages "
+                     "need --engine=general or auto\n%s",
+                     kUsageText);
+        return -1;
     }
     const std::vector<std::string>& arguments = options.positional;
     if (arguments.size() < 3) {
@@ -147,7 +167,7 @@ int runTool(int argc, char** argv) {
             document.run.flushLog();
             return kExitConfigProblems;
         }
-        return runEngines(document, options.engine, inputPath, outputPath);
+        return runEngines(document, options, inputPath, outputPath);
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(document, inputPath);
     } catch (const std::length_error&) {  // a size beyond any memory

@@ -40,6 +40,12 @@ public:
     // next token is the InlineImage data.
     ContentToken next();
 
+    // Goes on reading at `position`, which must be where a token may begin.
+    void seek(size_t position) {
+        position_ = position < content_.size() ? position : content_.size();
+        afterImageData_ = false;
+    }
+
     std::string_view text(const ContentToken& token) const {
         return content_.substr(token.start, token.end - token.start);
     }

@@ -45,6 +45,7 @@ Op operatorCode(std::string_view w) {
             if (w == "sh") return Op::Shading;
             if (w == "Do") return Op::XObject;
             if (w == "BI") return Op::InlineImageBegin;
+            if (w == "ID") return Op::InlineImageData;
             return Op::Other;
         case 3:
             if (w == "scn") return Op::FillColor;

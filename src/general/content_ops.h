@@ -23,7 +23,7 @@ enum class Op : uint8_t {
     TextMove,   // Td TD T*
     TextMatrix, // Tm
     // painted but not recoloured here
-    Shading, XObject, InlineImageBegin,
+    Shading, XObject, InlineImageBegin, InlineImageData,
 };
 
 Op operatorCode(std::string_view word);

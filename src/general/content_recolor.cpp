@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/run_context.h"
+#include "general/form_recolor.h"
 #include "output/pdf_name.h"
 #include "recolor/color_text.h"
 #include "text/format_text.h"
@@ -45,8 +46,40 @@ const char* strokeOnly(Op op) {
 
 }  // namespace
 
-ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content)
-    : run_(run), resources_(resources), content_(content) {}
+void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
+    for (const auto& [key, use] : other.uses) {
+        KeyUse& mine = uses[key];
+        mine.fills += use.fills;
+        mine.strokes += use.strokes;
+        for (const std::string& where : use.places)
+            mine.places.insert(place.empty() ? where
+                               : where.empty() ? place
+                                               : place + " > " + where);
+    }
+    mapped += other.mapped;
+    converted += other.converted;
+    left += other.left;
+    rgbImages += other.rgbImages;
+    rgbShadings += other.rgbShadings;
+    firstColorOnly += other.firstColorOnly;
+    mappedKeys.insert(other.mappedKeys.begin(), other.mappedKeys.end());
+    convertedKeys.insert(other.convertedKeys.begin(), other.convertedKeys.end());
+    leftKeys.insert(other.leftKeys.begin(), other.leftKeys.end());
+}
+
+ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
+                               FormRecolor* forms, const InheritedState* inherited)
+    : run_(run),
+      resources_(resources),
+      forms_(forms),
+      recordUses_(forms != nullptr && forms->recordUses),
+      content_(content) {
+    if (inherited == nullptr) return;
+    inherit(state_.fill, inherited->fill, false);
+    inherit(state_.stroke, inherited->stroke, true);
+    state_.fillOpacity = inherited->fillOpacity;
+    state_.textMode = inherited->textMode;
+}
 
 uint32_t ContentRecolor::intern(const std::string& text) {
     // The lookups only save memory when colours repeat; on a page whose
@@ -231,9 +264,14 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             if (op == Op::MoveShowText) textMoves_.push_back("T*");
             shownSinceMove_ = true;
             break;
-        case Op::Shading: ++counts_.shadings; break;
-        case Op::XObject: ++counts_.xobjects; break;
-        case Op::InlineImageBegin: ++counts_.inlineImages; break;
+        case Op::Shading:
+            if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name &&
+                paintsRgb(resources_.resource("/Shading", decodeName(text(operands_[0])))))
+                ++counts_.rgbShadings;
+            break;
+        case Op::XObject: paintXObject(); break;
+        case Op::InlineImageBegin: imageStart_ = operandsStart_; break;
+        case Op::InlineImageData: inlineImage(); break;
         default:
             break;
     }
@@ -289,6 +327,7 @@ void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     slot = Slot{};
     slot.kind = kind;
     slot.space = space;
+    if (kind == SpaceKind::Pattern) setPattern(slot);
 }
 
 // "/CS1 cs\n": selects the slot's input colour space again.
@@ -374,18 +413,30 @@ void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color,
     slot.spaceMatches = false;
 }
 
-void ContentRecolor::count(const Need& need) {
+void ContentRecolor::count(const Need& need, bool stroke) {
     if (!need.rgb) return;
-    if (need.colors != nullptr) ++counts_.mapped;
-    else if (need.convert) ++counts_.converted;
-    else ++counts_.left;
+    if (recordUses_) {
+        KeyUse& use = counts_.uses[need.key];
+        ++(stroke ? use.strokes : use.fills);
+        use.places.insert("");
+    }
+    if (need.colors != nullptr) {
+        ++counts_.mapped;
+        counts_.mappedKeys.insert(need.key);
+    } else if (need.convert) {
+        ++counts_.converted;
+        counts_.convertedKeys.insert(need.key);
+    } else {
+        ++counts_.left;
+        counts_.leftKeys.insert(need.key);
+    }
 }
 
 bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
     for (const Need* side : {&fill, &stroke}) {
         if (side->colors == nullptr || side->colors->empty()) continue;
         if (side->colors->size() > 1) return true;
-        if (resources_.derivedState(state_.stateName, side->colors->front()) != state_.stateName)
+        if (resources_.derivedState(state_.stateName, side->colors->front(), state_.fillOpacity) != state_.stateName)
             return true;
     }
     return false;
@@ -394,8 +445,9 @@ bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
 void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentToken& word) {
     Need fill = fills ? need(state_.fill) : Need{};
     Need stroke = strokes ? need(state_.stroke) : Need{};
-    count(fill);
-    count(stroke);
+    count(fill, false);
+    count(stroke, true);
+    countShadingFill(fills, strokes);
     size_t start = pathStart_ == SIZE_MAX ? operandsStart_ : pathStart_;
     if (needsCopies(fill, stroke)) {
         // A painting operator without a path paints nothing to copy.
@@ -405,14 +457,16 @@ void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentTok
         }
         ++counts_.firstColorOnly;
     }
-    for (auto [side, slot, isStroke] :
-         {std::tuple{&fill, &state_.fill, false}, std::tuple{&stroke, &state_.stroke, true}}) {
-        if (!side->rgb) continue;
-        const ColorSpec* first =
-            side->colors != nullptr && !side->colors->empty() ? &side->colors->front() : nullptr;
-        if (side->colors != nullptr && side->colors->empty()) continue;  // no ink: nothing to set
-        apply(*slot, *side, first, isStroke, start);
-    }
+    applyFirst(state_.fill, fill, false, start);
+    applyFirst(state_.stroke, stroke, true, start);
+}
+
+// Sets what the side's first output colour needs, without copies.
+void ContentRecolor::applyFirst(Slot& slot, const Need& need, bool stroke, size_t insertAt) {
+    if (!need.rgb) return;
+    if (need.colors != nullptr && need.colors->empty()) return;  // no ink: nothing to set
+    const ColorSpec* first = need.colors != nullptr ? &need.colors->front() : nullptr;
+    apply(slot, need, first, stroke, insertAt);
 }
 
 void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
@@ -442,7 +496,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         }
         for (const ColorSpec& color : *side.colors) {
             copies += "q\n";
-            std::string state = resources_.derivedState(state_.stateName, color);
+            std::string state = resources_.derivedState(state_.stateName, color, state_.fillOpacity);
             if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
             copies += texts_[sideText(slot, side, &color, isStroke, true)] + "\n";
             copies += path;
@@ -467,8 +521,9 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     const bool strokes = strokesText(state_.textMode);
     Need fill = fills ? need(state_.fill) : Need{};
     Need stroke = strokes ? need(state_.stroke) : Need{};
-    count(fill);
-    count(stroke);
+    count(fill, false);
+    count(stroke, true);
+    countShadingFill(fills, strokes);
     if (needsCopies(fill, stroke)) {
         // Copies need the text's position again: known while no text was
         // shown since it was last set, and not for text that clips.
@@ -480,13 +535,8 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
         }
         ++counts_.firstColorOnly;
     }
-    for (auto [side, slot, isStroke] :
-         {std::tuple{&fill, &state_.fill, false}, std::tuple{&stroke, &state_.stroke, true}}) {
-        if (!side->rgb) continue;
-        if (side->colors != nullptr && side->colors->empty()) continue;
-        const ColorSpec* first = side->colors != nullptr ? &side->colors->front() : nullptr;
-        apply(*slot, *side, first, isStroke, operandsStart_);
-    }
+    applyFirst(state_.fill, fill, false, operandsStart_);
+    applyFirst(state_.stroke, stroke, true, operandsStart_);
 }
 
 // The text object is ended before the text; each colour paints it in a text
@@ -506,7 +556,7 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
         auto paintOne = [&](const ColorSpec* color) {
             copies += "q\n";
             if (color != nullptr) {
-                std::string state = resources_.derivedState(state_.stateName, *color);
+                std::string state = resources_.derivedState(state_.stateName, *color, state_.fillOpacity);
                 if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
             }
             if (side.rgb) copies += texts_[sideText(slot, side, color, isStroke, true)] + "\n";

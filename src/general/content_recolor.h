@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,19 +16,55 @@
 #include "general/resource_set.h"
 
 class RunContext;
+class FormRecolor;
 
+// How often a colour key paints, and where ("" for the content itself,
+// "form Fm1", "form Fm1 > form Fm2", "pattern P1", "annotation 2").
+struct KeyUse {
+    size_t fills = 0, strokes = 0;
+    std::set<std::string> places;
+};
 
 struct RecolorCounts {
     size_t mapped = 0;     // painting operations (a side each) given configured colours
     size_t converted = 0;  // converted to CMYK
     size_t left = 0;       // RGB left as it was
-    size_t shadings = 0, xobjects = 0, inlineImages = 0;
+    size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
     size_t firstColorOnly = 0;  // painted with the first of several colours only
+    // The colour keys of each kind.
+    std::set<uint32_t> mappedKeys, convertedKeys, leftKeys;
+    std::map<uint32_t, KeyUse> uses;  // kept only for an inventory
+    // Adds what content painted at `place` (its uses' places are within it).
+    void add(const RecolorCounts& other, const std::string& place = "");
+};
+
+// One colour of the graphics state where a form is painted.
+struct InheritedSlot {
+    SpaceKind kind = SpaceKind::Gray;
+    double rgb[3] = {0, 0, 0};
+    std::string setter;   // the RGB colour operator, operands included
+    std::string space;    // its colour space's name in the painter's resources; empty: device
+    QPDFObjectHandle spaceObject = QPDFObjectHandle::newNull();
+    bool setterSetsSpace = true;
+    bool original = true;  // the output has the input's colour in force
+    std::string output;    // otherwise the output's colour text
+};
+
+// What a form's content starts with: the state where it is painted.
+struct InheritedState {
+    InheritedSlot fill, stroke;
+    double fillOpacity = 1.0;
+    int textMode = 0;
+    // Equal for states under which a form is recoloured the same way.
+    std::string signature() const;
 };
 
 class ContentRecolor {
 public:
-    ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content);
+    // `forms` recolours what the content paints besides itself (none: left
+    // as it is); `inherited` is the state a form's content starts with.
+    ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
+                   FormRecolor* forms = nullptr, const InheritedState* inherited = nullptr);
 
     // Reads the content and decides every change.
     void scan();
@@ -67,6 +105,7 @@ private:
         uint32_t outText = kForeign;
         bool spaceMatches = true;  // the output's colour space is the input's
         bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
+        bool rgbShading = false;  // a shading pattern in an RGB space
     };
     struct State {
         Slot fill, stroke;
@@ -90,6 +129,9 @@ private:
         bool convert = false;
     };
 
+    std::string_view text(const ContentToken& token) const {
+        return content_.substr(token.start, token.end - token.start);
+    }
     std::string_view editText(const Edit& edit);
     void dispatch(Op op, const ContentToken& word);
     void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
@@ -112,7 +154,16 @@ private:
     bool needsCopies(const Need& fill, const Need& stroke);
     void paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke, Op op,
                      const ContentToken& word);
-    void count(const Need& need);
+    void count(const Need& need, bool stroke);
+    void applyFirst(Slot& slot, const Need& need, bool stroke, size_t insertAt);
+    void inherit(Slot& slot, const InheritedSlot& from, bool stroke);
+    InheritedSlot bequeath(Slot& slot, bool stroke);
+    void paintXObject();
+    void paintForm(QPDFObjectHandle form);
+    void setPattern(Slot& slot);
+    void countShadingFill(bool fills, bool strokes);
+    void inlineImage();
+    void paintStencil(size_t start);
 
     uint32_t intern(const std::string& text);
     void insert(size_t position, uint32_t text) { edits_.push_back({position, 0, text}); }
@@ -120,7 +171,11 @@ private:
 
     RunContext& run_;
     ResourceSet& resources_;
+    FormRecolor* forms_;
+    bool recordUses_;
     std::string_view content_;
+    size_t imageStart_ = 0;  // where the last BI begins
+    std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
     size_t operandsStart_ = 0;
     State state_;

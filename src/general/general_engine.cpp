@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include <qpdf/Pl_Flate.hh>
@@ -13,10 +15,14 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "app/run_context.h"
+#include "log/run_summary.h"
 #include "general/content_recolor.h"
+#include "general/form_recolor.h"
+#include "general/ink_names.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "output/staged_file.h"
+#include "run/page_selection.h"
 
 namespace {
 
@@ -94,40 +100,166 @@ private:
     StagedFile& file_;
 };
 
-void logCounts(RunContext& run, const RecolorCounts& counts, size_t inks) {
-    run.logMessage(Info, "Page 1: %zu painting operations mapped, %zu converted, %zu left in RGB; %zu inks",
-                   counts.mapped, counts.converted, counts.left, inks);
-    if (counts.firstColorOnly > 0)
+// The page's content recoloured, kept until the writer has written it.
+struct PageWork {
+    int64_t number = 0;
+    PageContent content;
+    std::unique_ptr<ResourceSet> resources;
+    std::unique_ptr<ContentRecolor> recolor;
+    RecolorCounts counts;
+};
+
+// The annotations of other pages, which must not change with this one's.
+std::set<QPDFObjGen> annotationsElsewhere(std::vector<QPDFPageObjectHelper>& pages,
+                                          const PageSelection& selection) {
+    std::set<QPDFObjGen> found;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (selection.contains(static_cast<int64_t>(i) + 1)) continue;
+        QPDFObjectHandle annotations = pages[i].getObjectHandle().getKey("/Annots");
+        if (!annotations.isArray()) continue;
+        for (QPDFObjectHandle annotation : annotations.aitems())
+            if (annotation.isIndirect()) found.insert(annotation.getObjGen());
+    }
+    return found;
+}
+
+// The normal appearances of the page's annotations, recoloured like forms
+// painted from the initial graphics state.
+void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& forms,
+                        PageWork& work, const std::set<QPDFObjGen>& elsewhere) {
+    QPDFObjectHandle pageObject = page.getObjectHandle();
+    QPDFObjectHandle annotations = pageObject.getKey("/Annots");
+    if (!annotations.isArray()) return;
+    bool ownArray = false;
+    int count = annotations.getArrayNItems();
+    for (int i = 0; i < count; ++i) {
+        QPDFObjectHandle annotation = annotations.getArrayItem(i);
+        if (!annotation.isDictionary()) continue;
+        QPDFObjectHandle appearances = annotation.getKey("/AP");
+        if (!appearances.isDictionary()) continue;
+        QPDFObjectHandle normal = appearances.getKey("/N");
+        auto recolor = [&](QPDFObjectHandle stream) {
+            FormRecolor::Result result = forms.recolor(stream, InheritedState{}, *work.resources);
+            work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
+            return result.copy;
+        };
+        QPDFObjectHandle newNormal = QPDFObjectHandle::newNull();
+        if (normal.isStream()) {
+            newNormal = recolor(normal);
+        } else if (normal.isDictionary()) {
+            // Appearance states, such as a check box's /On and /Off.
+            for (const std::string& key : normal.getKeys()) {
+                QPDFObjectHandle state = normal.getKey(key);
+                if (!state.isStream()) continue;
+                QPDFObjectHandle copy = recolor(state);
+                if (copy.isNull()) continue;
+                if (newNormal.isNull()) newNormal = normal.shallowCopy();
+                newNormal.replaceKey(key, copy);
+            }
+        }
+        if (newNormal.isNull()) continue;
+        QPDFObjectHandle newAppearances = appearances.shallowCopy();
+        newAppearances.replaceKey("/N", newNormal);
+        if (annotation.isIndirect() && elsewhere.count(annotation.getObjGen())) {
+            annotation = pdf.makeIndirectObject(annotation.shallowCopy());
+            if (!ownArray) {
+                annotations = annotations.shallowCopy();
+                pageObject.replaceKey("/Annots", annotations);
+                ownArray = true;
+            }
+            annotations.setArrayItem(i, annotation);
+        }
+        annotation.replaceKey("/AP", newAppearances);
+    }
+}
+
+void logPage(RunContext& run, const PageWork& work) {
+    if (work.counts.firstColorOnly > 0)
         run.logMessage(Warning,
-                       "Page 1: %zu painting operations of text, or of paths among other operators, "
-                       "are painted with their first output colour only, without its overprint or opacity",
-                       counts.firstColorOnly);
+                       "Page %lld: %zu painting operations of text, or of paths among other "
+                       "operators, are painted with their first output colour only, without its "
+                       "overprint or opacity",
+                       static_cast<long long>(work.number), work.counts.firstColorOnly);
+}
+
+RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t inks) {
+    RunSummary summary;
+    RecolorCounts all;
+    for (const auto& work : pages) {
+        all.add(work->counts);
+        const RecolorCounts& c = work->counts;
+        if (c.rgbImages + c.rgbShadings + c.left > 0)
+            summary.stillRgb.push_back({work->number, c.rgbImages, c.rgbShadings, c.left});
+    }
+    summary.pages = pages.size();
+    summary.mapped = all.mappedKeys.size();
+    summary.converted = all.convertedKeys.size();
+    summary.left = all.leftKeys.size();
+    summary.inks = inks;
+    return summary;
+}
+
+// Recolours the selected pages in memory, each with what it shows; false
+// (the reason logged) for a selection the document does not have.
+bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
+                  const PageSelection& selection, bool annotations, bool replace,
+                  FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (pages.empty()) {
+        run.logMessage(Error, "%s has no pages", inputPath.c_str());
+        return false;
+    }
+    if (selection.highest() > static_cast<int64_t>(pages.size())) {
+        run.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
+                       static_cast<long long>(selection.highest()), inputPath.c_str(),
+                       pages.size(), pages.size() == 1 ? "" : "s");
+        return false;
+    }
+    std::set<QPDFObjGen> elsewhere;
+    if (annotations) elsewhere = annotationsElsewhere(pages, selection);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!selection.contains(static_cast<int64_t>(i) + 1)) continue;
+        QPDFPageObjectHelper& page = pages[i];
+        auto& one = *work.emplace_back(std::make_unique<PageWork>());
+        one.number = static_cast<int64_t>(i) + 1;
+        readPageContent(page, one.content);
+        one.resources = std::make_unique<ResourceSet>(
+            pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false), run);
+        one.recolor =
+            std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
+        one.recolor->scan();
+        one.counts.add(one.recolor->counts());
+        if (replace && one.recolor->changed())
+            replaceContent(pdf, page, *one.recolor, one.content, contentWasCompressed(page));
+        else
+            one.content.release();
+        if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
+        one.resources->install();
+        logPage(run, one);
+    }
+    return true;
+}
+
+size_t fileSize(const std::string& path) {
+    std::error_code unknown;
+    auto size = std::filesystem::file_size(path, unknown);
+    return unknown ? 0 : static_cast<size_t>(size);
 }
 
 }  // namespace
 
-int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath) {
+int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
+                     const PageSelection& selection, bool annotations) {
     QPDF pdf;
     if (!openPdf(pdf, inputPath, run)) return -1;
-    PageContent content;
-    std::optional<ContentRecolor> recolor;
+    std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (pages.empty()) {
-            run.logMessage(Error, "%s has no pages", inputPath.c_str());
+        InkNames inks(pdf, run);
+        FormRecolor forms(pdf, run, inks, fileSize(inputPath));
+        if (!recolorPages(pdf, run, inputPath, selection, annotations, true, forms, work))
             return -1;
-        }
-        QPDFPageObjectHelper page = pages.front();
-        readPageContent(page, content);
-        ResourceSet resources(pdf, page, run);
-        recolor.emplace(run, resources, content.view());
-        recolor->scan();
-        if (recolor->changed()) {
-            replaceContent(pdf, page, *recolor, content, contentWasCompressed(page));
-            resources.install();
-        }
-        logCounts(run, recolor->counts(), resources.inksWritten());
+        reportSummary(run, summarize(work, inks.written()));
 
         run.logMessage(Info, "Output: %s", outputPath.c_str());
         std::error_code ignored;
@@ -162,4 +294,42 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         return -1;
     }
     return 0;
+}
+
+bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& selection,
+                      bool annotations, GeneralInventory& inventory) {
+    QPDF pdf;
+    if (!openPdf(pdf, inputPath, run)) return false;
+    try {
+        std::vector<std::unique_ptr<PageWork>> work;
+        InkNames inks(pdf, run);
+        FormRecolor forms(pdf, run, inks, fileSize(inputPath));
+        forms.recordUses = true;
+        if (!recolorPages(pdf, run, inputPath, selection, annotations, false, forms, work))
+            return false;
+        RecolorCounts all;
+        for (const auto& page : work) {
+            all.add(page->counts, "page " + std::to_string(page->number));
+            const RecolorCounts& c = page->counts;
+            if (c.rgbImages + c.rgbShadings == 0) continue;
+            std::string what;
+            if (c.rgbImages > 0)
+                what = std::to_string(c.rgbImages) + (c.rgbImages == 1 ? " RGB image" : " RGB images");
+            if (c.rgbShadings > 0)
+                what += (what.empty() ? "" : ", ") + std::to_string(c.rgbShadings) +
+                        (c.rgbShadings == 1 ? " RGB shading" : " RGB shadings");
+            inventory.leftovers.push_back("page " + std::to_string(page->number) + ": " + what);
+        }
+        for (const auto& [key, use] : all.uses)
+            inventory.uses.push_back(
+                {key, use.fills, use.strokes, {use.places.begin(), use.places.end()}});
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        logRepairs(pdf, run);
+        run.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
+        return false;
+    }
+    logRepairs(pdf, run);
+    return true;
 }

@@ -1,7 +1,10 @@
-// Reading and extending the page's /Resources through qpdf.
+// Reading and extending a page's or form's /Resources through qpdf.
 #include "general/resource_set.h"
 
+#include <atomic>
+
 #include "app/run_context.h"
+#include "general/ink_names.h"
 #include "output/derived_state.h"
 #include "output/pdf_name.h"
 
@@ -10,6 +13,8 @@ namespace {
 // The name a derived state takes its own from when no state was set.
 constexpr char kDefaultStateName[] = "GSdefault";
 
+std::atomic<uint64_t> nextSerial{0};
+
 SpaceKind kindOfDeviceName(const std::string& name) {
     if (name == "DeviceRGB" || name == "RGB") return SpaceKind::Rgb;
     if (name == "DeviceGray" || name == "G") return SpaceKind::Gray;
@@ -17,6 +22,22 @@ SpaceKind kindOfDeviceName(const std::string& name) {
     if (name == "Pattern") return SpaceKind::Pattern;
     return SpaceKind::Other;
 }
+
+bool numberValue(QPDFObjectHandle value, double& number) {
+    if (!value.isNumber()) return false;
+    number = value.getNumericValue();
+    return true;
+}
+
+// A copy of `parent`'s dictionary under `key` (or a new one) put in its
+// place, so that what is added changes nothing another owner shows.
+QPDFObjectHandle ownCopy(QPDFObjectHandle parent, const char* key, QPDFObjectHandle value) {
+    value = value.isDictionary() ? value.shallowCopy() : QPDFObjectHandle::newDictionary();
+    parent.replaceKey(key, value);
+    return value;
+}
+
+}  // namespace
 
 SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     if (space.isName()) return kindOfDeviceName(space.getName().substr(1));
@@ -38,48 +59,55 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     return SpaceKind::Other;
 }
 
-bool numberValue(QPDFObjectHandle value, double& number) {
-    if (!value.isNumber()) return false;
-    number = value.getNumericValue();
-    return true;
-}
-
-// A dictionary of the page's own that may be changed: shared or indirect
-// ones are replaced by a direct copy first.
-QPDFObjectHandle ownDictionary(QPDFObjectHandle parent, const char* key) {
-    QPDFObjectHandle value = parent.getKey(key);
-    if (!value.isDictionary()) {
-        value = QPDFObjectHandle::newDictionary();
-    } else if (value.isIndirect()) {
-        value = value.shallowCopy();
-    } else {
-        return value;
+bool paintsRgb(QPDFObjectHandle object) {
+    if (object.isStream()) object = object.getDict();
+    if (!object.isDictionary()) return false;
+    QPDFObjectHandle space = object.getKey("/ColorSpace");
+    if (space.isArray() && space.getArrayNItems() >= 2 && space.getArrayItem(0).isName()) {
+        std::string family = space.getArrayItem(0).getName();
+        if (family == "/Indexed" || family == "/I") space = space.getArrayItem(1);
     }
-    parent.replaceKey(key, value);
-    return value;
+    return kindOfSpaceObject(space) == SpaceKind::Rgb;
 }
 
-}  // namespace
+ResourceSet::ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner,
+                         QPDFObjectHandle resources, RunContext& run)
+    : pdf_(pdf), inks_(inks), owner_(owner), run_(run), resources_(resources),
+      serial_(++nextSerial) {}
 
 ResourceSet::ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run)
-    : pdf_(pdf), page_(page), run_(run), resources_(page.getAttribute("/Resources", false)) {
-    QPDFObjectHandle spaces = resourceDictionary("/ColorSpace");
-    if (spaces.isDictionary())
-        for (const std::string& key : spaces.getKeys()) usedSpaceNames_.insert(key.substr(1));
-}
+    : pdf_(pdf),
+      ownInks_(std::make_unique<InkNames>(pdf, run)),
+      inks_(*ownInks_),
+      owner_(page.getObjectHandle()),
+      run_(run),
+      resources_(page.getAttribute("/Resources", false)),
+      serial_(++nextSerial) {}
+
+ResourceSet::~ResourceSet() = default;
 
 QPDFObjectHandle ResourceSet::resourceDictionary(const char* key) {
     if (!resources_.isDictionary()) return QPDFObjectHandle::newNull();
     return resources_.getKey(key);
 }
 
+QPDFObjectHandle ResourceSet::resource(const char* category, const std::string& name) {
+    QPDFObjectHandle entries = resourceDictionary(category);
+    if (!entries.isDictionary()) return QPDFObjectHandle::newNull();
+    return entries.getKey("/" + name);
+}
+
+QPDFObjectHandle ResourceSet::colorSpaceObject(const std::string& name) {
+    QPDFObjectHandle space = resource("/ColorSpace", name);
+    return space.isNull() ? QPDFObjectHandle::newName("/" + name) : space;
+}
+
 SpaceKind ResourceSet::colorSpace(const std::string& name) {
     auto found = spaces_.find(name);
     if (found != spaces_.end()) return found->second;
     SpaceKind kind = kindOfDeviceName(name);
-    QPDFObjectHandle spaces = resourceDictionary("/ColorSpace");
-    if (spaces.isDictionary() && spaces.hasKey("/" + name))
-        kind = kindOfSpaceObject(spaces.getKey("/" + name));
+    QPDFObjectHandle space = resource("/ColorSpace", name);
+    if (!space.isNull()) kind = kindOfSpaceObject(space);
     spaces_.emplace(name, kind);
     return kind;
 }
@@ -88,68 +116,106 @@ StateFacts ResourceSet::graphicsState(const std::string& name) {
     auto found = states_.find(name);
     if (found != states_.end()) return found->second;
     StateFacts facts;
-    QPDFObjectHandle states = resourceDictionary("/ExtGState");
-    if (states.isDictionary() && states.getKey("/" + name).isDictionary()) {
+    QPDFObjectHandle state = resource("/ExtGState", name);
+    if (state.isDictionary()) {
         facts.known = true;
         double opacity = 0;
-        if (numberValue(states.getKey("/" + name).getKey("/ca"), opacity))
-            facts.fillOpacity = opacity;
+        if (numberValue(state.getKey("/ca"), opacity)) facts.fillOpacity = opacity;
     }
     states_.emplace(name, facts);
     return facts;
 }
 
+std::set<std::string>& ResourceSet::namesInUse(const char* category) {
+    std::set<std::string>& used = usedNames_[category];
+    if (used.empty()) {
+        used.insert("");  // marks the category as read
+        QPDFObjectHandle entries = resourceDictionary(category);
+        if (entries.isDictionary())
+            for (const std::string& key : entries.getKeys()) used.insert(key.substr(1));
+    }
+    return used;
+}
+
+// A name that is not in use in `category`, recorded as used from now on.
+std::string ResourceSet::freshName(const char* category, const char* prefix) {
+    std::set<std::string>& used = namesInUse(category);
+    std::string name;
+    int number = 0;
+    do {
+        name = prefix[0] != 0 ? prefix + std::to_string(number++) : inks_.spareName();
+    } while (used.count(name));
+    used.insert(name);
+    return name;
+}
+
 std::string ResourceSet::separation(const std::string& spotName) {
     auto found = separations_.find(spotName);
     if (found != separations_.end()) return found->second;
-    auto spot = run_.spotColors.find(spotName);
-    if (spot == run_.spotColors.end()) return {};
-    const SpotColor& ink = spot->second;
-    std::string body = separationBody(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
-    std::string name;
-    do {
-        name = "CS" + std::to_string(nextSpaceNumber_++);
-    } while (usedSpaceNames_.count(name));
-    usedSpaceNames_.insert(name);
-    newSpaces_[name] = pdf_.makeIndirectObject(QPDFObjectHandle::parse(body));
+    const InkNames::Ink* ink = inks_.ink(spotName);
+    if (ink == nullptr) return {};
+    std::string name = ink->name;
+    std::set<std::string>& used = namesInUse("/ColorSpace");
+    if (used.count(name)) name = freshName("/ColorSpace", "");
+    used.insert(name);
+    added_["/ColorSpace"][name] = ink->space;
     separations_.emplace(spotName, name);
     return name;
 }
 
-std::string ResourceSet::derivedState(const std::string& baseName, const ColorSpec& color) {
+std::string ResourceSet::adoptSpace(const std::string& name, QPDFObjectHandle object) {
+    if (!object.isIndirect() && object.isName()) return name;  // a device space
+    QPDFObjectHandle own = resource("/ColorSpace", name);
+    if (!own.isNull() && own.isSameObjectAs(object)) return name;
+    std::string adopted = freshName("/ColorSpace", "");
+    added_["/ColorSpace"][adopted] = object;
+    spaces_[adopted] = kindOfSpaceObject(object);
+    return adopted;
+}
+
+std::string ResourceSet::bind(const char* category, QPDFObjectHandle object) {
+    auto [found, added] = bound_.try_emplace({category, object.getObjGen()});
+    if (!added) return found->second;
+    std::string& name = found->second;
+    name = freshName(category, std::string(category) == "/Pattern" ? "Px" : "Fx");
+    added_[category][name] = object;
+    return name;
+}
+
+std::string ResourceSet::derivedState(const std::string& baseName, const ColorSpec& color,
+                                      double opacity) {
     std::string base = baseName.empty() ? kDefaultStateName : baseName;
-    StateFacts facts = baseName.empty() ? StateFacts{} : graphicsState(baseName);
+    StateFacts facts = baseName.empty() ? StateFacts{true, opacity} : graphicsState(baseName);
     float baseOpacity = facts.fillOpacity < 0 ? 1.0f : static_cast<float>(facts.fillOpacity);
     DerivedState derived = derivedStateFor(base, baseOpacity, color);
     if (derived.entries.empty()) return baseName;
-    if (newStates_.count(derived.name) || graphicsState(derived.name).known) return derived.name;
+    auto& states = added_["/ExtGState"];
+    if (states.count(derived.name) || graphicsState(derived.name).known) return derived.name;
 
     QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle states = resourceDictionary("/ExtGState");
-    if (!baseName.empty() && states.isDictionary() && states.getKey("/" + baseName).isDictionary())
-        state = states.getKey("/" + baseName).shallowCopy();
+    QPDFObjectHandle original = baseName.empty() ? QPDFObjectHandle::newNull()
+                                                 : resource("/ExtGState", baseName);
+    if (original.isDictionary())
+        state = original.shallowCopy();
     else
         state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
     for (const auto& [key, value] : derived.entries)
         state.replaceKey("/" + key, QPDFObjectHandle::parse(value));
-    newStates_[derived.name] = pdf_.makeIndirectObject(state);
+    states[derived.name] = pdf_.makeIndirectObject(state);
     return derived.name;
 }
 
-void ResourceSet::install() {
-    if (newSpaces_.empty() && newStates_.empty()) return;
-    QPDFObjectHandle page = page_.getObjectHandle();
-    QPDFObjectHandle resources = page_.getAttribute("/Resources", true);
-    if (!resources.isDictionary()) {
-        resources = QPDFObjectHandle::newDictionary();
-        page.replaceKey("/Resources", resources);
+void ResourceSet::install(QPDFObjectHandle owner) {
+    bool any = false;
+    for (const auto& [category, entries] : added_) any = any || !entries.empty();
+    if (!any) return;
+    if (owner.isNull()) owner = owner_;
+    QPDFObjectHandle dictionary = owner.isStream() ? owner.getDict() : owner;
+    QPDFObjectHandle resources = ownCopy(dictionary, "/Resources", resources_);
+    for (const auto& [category, entries] : added_) {
+        if (entries.empty()) continue;
+        QPDFObjectHandle own = ownCopy(resources, category.c_str(), resources.getKey(category));
+        for (const auto& [name, object] : entries) own.replaceKey("/" + name, object);
     }
-    if (!newStates_.empty()) {
-        QPDFObjectHandle states = ownDictionary(resources, "/ExtGState");
-        for (const auto& [name, object] : newStates_) states.replaceKey("/" + name, object);
-    }
-    if (!newSpaces_.empty()) {
-        QPDFObjectHandle spaces = ownDictionary(resources, "/ColorSpace");
-        for (const auto& [name, object] : newSpaces_) spaces.replaceKey("/" + name, object);
-    }
+    resources_ = resources;
 }

@@ -1,59 +1,94 @@
-// The page's resources as the general engine reads and extends them: colour
-// spaces and graphics states by name, new Separation spaces and derived states.
+// The resources of a page or form as the general engine reads and extends
+// them: colour spaces, graphics states and XObjects by name, new Separation
+// spaces, derived states and recoloured copies of forms and patterns.
 #pragma once
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "config/color_records.h"
 
 class RunContext;
+class InkNames;
 
 enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, Other };
 
+// What a colour space object selects.
+SpaceKind kindOfSpaceObject(QPDFObjectHandle space);
+// Whether an image or shading (its dictionary or stream) paints in an RGB
+// space, an indexed one on an RGB base included.
+bool paintsRgb(QPDFObjectHandle object);
+
 struct StateFacts {
-    bool known = false;        // the name is in the page's /ExtGState
+    bool known = false;        // the name is in the resources' /ExtGState
     double fillOpacity = -1;   // its /ca, or -1 when it sets none
 };
 
 class ResourceSet {
 public:
+    // `owner` is the page dictionary or the form's stream, whose own
+    // /Resources (or, when it has none, `resources`) are read.
+    ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner, QPDFObjectHandle resources,
+                RunContext& run);
+    // A page's, with its inherited resources and inks of its own.
     ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run);
+    ~ResourceSet();
+    ResourceSet(const ResourceSet&) = delete;
+    ResourceSet& operator=(const ResourceSet&) = delete;
 
     // What a colour-space operand (a name without "/") selects.
     SpaceKind colorSpace(const std::string& name);
+    QPDFObjectHandle colorSpaceObject(const std::string& name);
     StateFacts graphicsState(const std::string& name);
+    // An /XObject, /Pattern or /Shading resource by name; null when missing.
+    QPDFObjectHandle resource(const char* category, const std::string& name);
 
     // The resource name of a spot colour's Separation space, made on first
     // use; empty when the configuration does not define the ink.
     std::string separation(const std::string& spotName);
 
     // The state to paint `color` in when `baseName` is in force (empty: no
-    // state was set); the base name itself when the colour asks for nothing new.
-    std::string derivedState(const std::string& baseName, const ColorSpec& color);
+    // state was set here; `opacity` is then the fill opacity in force); the
+    // base name itself when the colour asks for nothing new.
+    std::string derivedState(const std::string& baseName, const ColorSpec& color,
+                             double opacity = 1.0);
 
-    // Puts what was made into the page's own resources; shared dictionaries
-    // are copied for the page first, never changed in place.
-    void install();
+    // A name for another resources' colour space `object` in these resources.
+    std::string adoptSpace(const std::string& name, QPDFObjectHandle object);
+    // A new name under which `object` (a recoloured copy) is in `category`.
+    std::string bind(const char* category, QPDFObjectHandle object);
 
-    size_t inksWritten() const { return separations_.size(); }
+    // Puts what was made into the owner's own resources (or `owner`'s); the
+    // resource dictionaries changed are copies, so nothing shared changes.
+    void install(QPDFObjectHandle owner = QPDFObjectHandle::newNull());
+
+    // The resources read; identifies what a form without its own inherits.
+    QPDFObjectHandle dictionary() const { return resources_; }
+    // Distinguishes resource sets that live at the same time or one after another.
+    uint64_t serial() const { return serial_; }
 
 private:
     QPDFObjectHandle resourceDictionary(const char* key);
+    std::set<std::string>& namesInUse(const char* category);
+    std::string freshName(const char* category, const char* prefix);
 
     QPDF& pdf_;
-    QPDFPageObjectHelper page_;
+    std::unique_ptr<InkNames> ownInks_;
+    InkNames& inks_;
+    QPDFObjectHandle owner_;
     RunContext& run_;
     QPDFObjectHandle resources_;
     std::map<std::string, SpaceKind> spaces_;
     std::map<std::string, StateFacts> states_;
-    std::map<std::string, std::string> separations_;       // ink name -> resource name
-    std::map<std::string, QPDFObjectHandle> newSpaces_;    // resource name -> object
-    std::map<std::string, QPDFObjectHandle> newStates_;    // resource name -> object
-    std::set<std::string> usedSpaceNames_;
-    int nextSpaceNumber_ = 0;
+    std::map<std::string, std::string> separations_;  // ink name -> resource name
+    // Category (/ColorSpace, /ExtGState, /XObject, /Pattern) -> name -> object.
+    std::map<std::string, std::map<std::string, QPDFObjectHandle>> added_;
+    std::map<std::string, std::set<std::string>> usedNames_;
+    std::map<std::pair<std::string, QPDFObjGen>, std::string> bound_;
+    uint64_t serial_;
 };

@@ -45,6 +45,13 @@ public:
     // Next number to try for a "CS%d" colour-space name.
     int32_t nextColorSpaceNumber = 0;
 
+    // The colour keys the recolouring mapped, converted and left, and how
+    // many runs it left in RGB, for the end-of-run summary.
+    struct Tally {
+        std::set<uint32_t> mapped, converted, left;
+        size_t leftRuns = 0;
+    } tally;
+
     // Why loadDocument refused the input, and whether it logs that as an Error.
     std::string refusal;
     bool logRefusal = true;

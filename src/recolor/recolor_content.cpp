@@ -233,6 +233,14 @@ bool PdfDocument::recolorContent() {
             colors = &plain->second;
 
         if (colors != nullptr) {
+            tally.mapped.insert(key);
+        } else if (run.cmykConversion) {
+            tally.converted.insert(key);
+        } else {
+            tally.left.insert(key);
+            ++tally.leftRuns;
+        }
+        if (colors != nullptr) {
             if (colorRun.colorLine.empty() && !inherited.stillInForce(colorRun))
                 return refuse(colorRun,
                               "starts a run with its state line after another colour was set",

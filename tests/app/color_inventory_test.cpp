@@ -36,15 +36,26 @@ TEST(ColorInventory, ListsKeysRunsAndVerdicts) {
     writeFile(dir / "in.pdf", minimalPage(kContent, "0.5").build());
     writeFile(dir / "config.xml", kConfig);
     int status = 0;
-    EXPECT_EQ(inventory(dir, "in.pdf", status),
+    EXPECT_EQ(inventory(dir, "--engine=line in.pdf", status),
               "#80336699   51,102,153  2 runs\n"
               "#80808080  128,128,128  1 run\n"
               "#80FF0000  255,  0,  0  1 run\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(inventory(dir, "in.pdf config.xml", status),
+    EXPECT_EQ(inventory(dir, "--engine=line in.pdf config.xml", status),
               "#80336699   51,102,153  2 runs  mapped by argbColorMap #80336699\n"
               "#80808080  128,128,128  1 run  mapped by rgbColorMap #808080\n"
               "#80FF0000  255,  0,  0  1 run  unmapped\n");
+    // The stroke-and-fill line sets two colours, which the line engine would
+    // read as one: as tint_press, the inventory reads such a page generally,
+    // and the stroke is blue.
+    EXPECT_EQ(inventory(dir, "in.pdf config.xml", status),
+              "#800000FF    0,  0,255  1 painting operation (0 fills, 1 stroke)  unmapped  on "
+              "page 1\n"
+              "#80336699   51,102,153  2 painting operations (2 fills, 0 strokes)  mapped by "
+              "argbColorMap #80336699  on page 1\n"
+              "#80FF0000  255,  0,  0  1 painting operation (1 fill, 0 strokes)  unmapped  on "
+              "page 1\n");
+    EXPECT_EQ(status, 0);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().extension(), ".log") << "the inventory writes no log";
 

@@ -111,7 +111,9 @@ TEST(RunLogs, AnUncreatableLogIsSaidAndTheRunGoesOn) {
         shell(dir, kPress + " --log=no/such/dir.log in.pdf config.xml out.pdf", nullptr, &err), 0);
     EXPECT_EQ(err,
               "tint_press: cannot create log file no/such/dir.log: No such file or directory; "
-              "the run goes on without it\n");
+              "the run goes on without it\n"
+              "tint_press: 1 page recoloured, 1 colour mapped, 0 converted, 0 left as they were, "
+              "1 ink written\n");
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     // A refused input is still named somewhere.
     EXPECT_EQ(

@@ -78,6 +78,7 @@ TEST_P(UserMistakeTest, StrictStopsBeforeTheInput) {
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
 
+// Silent but for the run's summary.
 TEST(UserMistakes, AGoodConfigurationIsSilent) {
     TempDir dir;
     writeFile(dir / "in.pdf",
@@ -85,7 +86,9 @@ TEST(UserMistakes, AGoodConfigurationIsSilent) {
     writeFile(dir / "config.xml", configWith(kGoodEntry));
     ToolResult result = runToolBinary({"--strict", "in.pdf", "config.xml", "out.pdf"}, dir.path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(result.errorText,
+              "tint_press: 1 page recoloured, 1 colour mapped, 0 converted, 0 left as they were, "
+              "1 ink written\n");
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
 }
 

@@ -1,0 +1,99 @@
+// Recolouring forms and pattern cells where they are painted.
+#include "general/form_recolor.h"
+
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/run_context.h"
+#include "general/ink_names.h"
+#include "general/resource_set.h"
+
+namespace {
+
+// What a form without resources of its own reads, as a memo key.
+std::string resourcesIdentity(ResourceSet& painter) {
+    QPDFObjectHandle resources = painter.dictionary();
+    if (resources.isIndirect()) return resources.getObjGen().unparse(' ');
+    return "#" + std::to_string(painter.serial());
+}
+
+}  // namespace
+
+FormRecolor::FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize)
+    : pdf_(pdf), run_(run), inks_(inks), bytesLeft_((size_t(256) << 20) + 16 * inputSize) {}
+
+FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
+                                         const InheritedState& inherited,
+                                         ResourceSet& painter) {
+    QPDFObjGen id = stream.getObjGen();
+    if (std::find(painting_.begin(), painting_.end(), id) != painting_.end()) {
+        if (!toldCycle_)
+            run_.logMessage(Warning, "Form (object %d) paints itself: that painting is left as it is",
+                            id.getObj());
+        toldCycle_ = true;
+        return {};
+    }
+    if (painting_.size() >= kMaxDepth) {
+        if (!toldDepth_)
+            run_.logMessage(Warning, "Forms nested more than %zu deep are left as they are",
+                            kMaxDepth);
+        toldDepth_ = true;
+        return {};
+    }
+    QPDFObjectHandle own = stream.getDict().getKey("/Resources");
+    std::string key = id.unparse(' ') + "|" + inherited.signature();
+    if (!own.isDictionary()) key += "|" + resourcesIdentity(painter);
+    if (auto found = done_.find(key); found != done_.end()) return found->second;
+
+    std::shared_ptr<Buffer> data;
+    try {
+        data = stream.getStreamData(qpdf_dl_generalized);
+    } catch (const std::exception& e) {
+        run_.logMessage(Warning, "Cannot read the content of form (object %d), left as it is: %s",
+                        id.getObj(), e.what());
+        done_.emplace(key, Result{});
+        return {};
+    }
+    // Forms painted in ever new ways could make the run endless.
+    if (data->getSize() > bytesLeft_)
+        throw std::runtime_error("its forms are painted in too many different ways to recolour");
+    bytesLeft_ -= data->getSize();
+
+    ResourceSet resources(pdf_, inks_, QPDFObjectHandle::newNull(),
+                          own.isDictionary() ? own : painter.dictionary(), run_);
+    std::string_view content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    painting_.push_back(id);
+    ContentRecolor recolor(run_, resources, content, this, &inherited);
+    recolor.scan();
+    painting_.pop_back();
+
+    Result result;
+    result.counts = recolor.counts();
+    if (recolor.changed()) {
+        std::string text;
+        text.reserve(content.size() + content.size() / 8);
+        recolor.assemble([&](std::string_view piece) { text += piece; });
+        result.copy = stream.copyStream();
+        setStreamText(result.copy, stream, text);
+        resources.install(result.copy);
+    }
+    done_.emplace(key, result);
+    return result;
+}
+
+void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text) {
+    if (original.getDict().getKey("/Filter").isNull()) {
+        copy.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        return;
+    }
+    std::string compressed;
+    Pl_String collect("compressed", nullptr, compressed);
+    Pl_Flate flate("flate", &collect, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<unsigned char const*>(text.data()), text.size());
+    flate.finish();
+    copy.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                           QPDFObjectHandle::newNull());
+}

@@ -1,0 +1,48 @@
+// Forms and tiling-pattern cells recoloured as they are painted: one copy per
+// distinct recolouring, made once for the run; the originals never change, so
+// nothing another page shows changes either.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "general/content_recolor.h"
+
+class InkNames;
+class ResourceSet;
+class RunContext;
+
+class FormRecolor {
+public:
+    // `inputSize` bounds the content read for forms, however often they are painted.
+    FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize);
+
+    struct Result {
+        QPDFObjectHandle copy = QPDFObjectHandle::newNull();  // null when the stream paints as it is
+        RecolorCounts counts;   // what its content painted
+    };
+    // `stream` (a form or a coloured pattern's cell) as painted with
+    // `inherited` in force from content that reads `painter`.
+    Result recolor(QPDFObjectHandle stream, const InheritedState& inherited, ResourceSet& painter);
+
+    InkNames& inks() { return inks_; }
+
+    bool recordUses = false;  // counts keep where each key paints, for an inventory
+
+private:
+    static constexpr size_t kMaxDepth = 32;
+
+    QPDF& pdf_;
+    RunContext& run_;
+    InkNames& inks_;
+    size_t bytesLeft_;
+    std::map<std::string, Result> done_;
+    std::vector<QPDFObjGen> painting_;  // the forms being recoloured, outermost first
+    bool toldCycle_ = false, toldDepth_ = false;
+};
+
+// Puts `text` into `copy` as its data, compressed when `original`'s was.
+void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text);

@@ -1,0 +1,16 @@
+// One Separation space per ink for the whole run.
+#include "general/ink_names.h"
+
+#include "app/run_context.h"
+#include "output/pdf_name.h"
+
+const InkNames::Ink* InkNames::ink(const std::string& spotName) {
+    auto found = inks_.find(spotName);
+    if (found != inks_.end()) return &found->second;
+    auto spot = run_.spotColors.find(spotName);
+    if (spot == run_.spotColors.end()) return nullptr;
+    const SpotColor& ink = spot->second;
+    std::string body = separationBody(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
+    Ink made{spareName(), pdf_.makeIndirectObject(QPDFObjectHandle::parse(body))};
+    return &inks_.emplace(spotName, std::move(made)).first->second;
+}

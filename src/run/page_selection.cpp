@@ -1,0 +1,72 @@
+// Parsing and asking a page selection.
+#include "run/page_selection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+// Pages beyond any real document are refused when read.
+constexpr int64_t kMaxPage = 100000000;
+
+bool pageNumber(std::string_view text, int64_t& page) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() &&
+           page >= 1 && page <= kMaxPage;
+}
+
+}  // namespace
+
+std::string PageSelection::parse(std::string_view text) {
+    const std::string problem =
+        "--pages takes page numbers and ranges such as 1, 2-4,7 or all, not '" +
+        std::string(text) + "'";
+    if (text == "all") {
+        all_ = true;
+        ranges_.clear();
+        return "";
+    }
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    while (true) {
+        size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        size_t dash = item.find('-');
+        int64_t first = 0, last = 0;
+        if (!pageNumber(item.substr(0, dash), first)) return problem;
+        last = first;
+        if (dash != std::string_view::npos && !pageNumber(item.substr(dash + 1), last))
+            return problem;
+        if (last < first) return problem;
+        ranges.emplace_back(first, last);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    // Sorted and merged, so that asking about a page is a binary search.
+    std::sort(ranges.begin(), ranges.end());
+    ranges_.clear();
+    for (const auto& range : ranges) {
+        if (!ranges_.empty() && range.first <= ranges_.back().second + 1)
+            ranges_.back().second = std::max(ranges_.back().second, range.second);
+        else
+            ranges_.push_back(range);
+    }
+    all_ = false;
+    return "";
+}
+
+bool PageSelection::contains(int64_t page) const {
+    if (all_) return true;
+    auto after = std::upper_bound(ranges_.begin(), ranges_.end(),
+                                  std::pair<int64_t, int64_t>{page, INT64_MAX});
+    return after != ranges_.begin() && page <= std::prev(after)->second;
+}
+
+int64_t PageSelection::highest() const {
+    int64_t highest = 0;
+    for (const auto& range : ranges_) highest = std::max(highest, range.second);
+    return highest;
+}
+
+bool PageSelection::firstPageOnly() const { return !all_ && highest() == 1; }

@@ -1,0 +1,24 @@
+// Which pages a run recolours, as written on the command line: "1",
+// "2-4,7" or "all".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class PageSelection {
+public:
+    // An empty text: the problem with `text`; otherwise "" and the selection is set.
+    std::string parse(std::string_view text);
+
+    bool contains(int64_t page) const;  // pages count from 1
+    // The highest page named (0 for "all"), to check against the document.
+    int64_t highest() const;
+    bool firstPageOnly() const;
+
+private:
+    bool all_ = false;
+    std::vector<std::pair<int64_t, int64_t>> ranges_{{1, 1}};
+};
