@@ -22,8 +22,8 @@ std::string plural(long long count, const std::string& word) {
 std::string summaryText(long long pages, long long mapped, long long converted, long long left,
                         long long inks) {
     return plural(pages, "page") + " recoloured, " + plural(mapped, "colour") + " mapped, " +
-           std::to_string(converted) + " converted, " + std::to_string(left) +
-           " left as they were, " + plural(inks, "ink") + " written";
+           std::to_string(converted) + " converted, " + std::to_string(left) + " left as " +
+           (left == 1 ? "it was" : "they were") + ", " + plural(inks, "ink") + " written";
 }
 
 // The report's line for a page that still paints RGB, or "" when it paints none.
@@ -52,6 +52,8 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
 // What check_pdf.py finds on one page of the input.
 struct PageCounts {
     long long rgbPaints = 0, rgbImages = 0, rgbShadings = 0, annotations = 0, kept = 0;
+    // The report counts the fill and the stroke of one painting operation apart.
+    long long rgbSides = 0;
     std::set<std::string> keys;
 };
 
@@ -60,6 +62,8 @@ PageCounts countPage(const fs::path& pdf, int page) {
     EXPECT_FALSE(summary.empty()) << pdf << " page " << page;
     PageCounts counts;
     counts.rgbPaints = summaryCount(summary, "rgb_paints");
+    for (const char* side : {"rgb_fills", "rgb_strokes", "rgb_text_fills", "rgb_text_strokes"})
+        counts.rgbSides += summaryCount(summary, side);
     counts.rgbImages = summaryCount(summary, "rgb_images");
     counts.rgbShadings = summaryCount(summary, "rgb_shadings");
     counts.annotations = summaryCount(summary, "annotations");
@@ -104,10 +108,10 @@ class FormsRealFilesTest : public ::testing::TestWithParam<const char*> {
         EXPECT_EQ(linesWith(result.log, "Summary: "),
                   std::vector<std::string>{"Info: Summary: " + summary})
             << result.log;
-        std::vector<std::string> shown = linesWith(result.errorText, "tint_press: ");
+        // Warnings go to standard error too; the summary is one line of its own.
+        std::vector<std::string> shown = linesWith(result.errorText, " recoloured, ");
         ASSERT_EQ(shown.size(), 1u) << result.errorText;
-        EXPECT_EQ(shown[0].rfind("tint_press: ", 0), 0u) << shown[0];
-        EXPECT_NE(shown[0].find(summary), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].rfind("tint_press: " + summary, 0), 0u) << shown[0];
         EXPECT_EQ(linesWith(result.log, "Still RGB on page"), stillRgb) << result.log;
     }
 
@@ -138,7 +142,7 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         for (int page = 1; page <= pages_; ++page) {
             const PageCounts& counts = counts_[page - 1];
             std::string line =
-                stillRgbLine("Info", page, counts.rgbImages, counts.rgbShadings, counts.rgbPaints);
+                stillRgbLine("Info", page, counts.rgbImages, counts.rgbShadings, counts.rgbSides);
             if (!line.empty()) stillRgb.push_back(line);
         }
         expectReport(result, summaryText(pages_, 0, 0, keysOfPages(pages_).size(), 0), stillRgb);
@@ -157,7 +161,7 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
             EXPECT_EQ(after.rgbImages, before.rgbImages) << "page " << page;
             EXPECT_EQ(after.rgbShadings, before.rgbShadings) << "page " << page;
             std::string line =
-                stillRgbLine("Warning", page, after.rgbImages, after.rgbShadings, after.rgbPaints);
+                stillRgbLine("Warning", page, after.rgbImages, after.rgbShadings, after.rgbSides);
             if (!line.empty()) stillRgb.push_back(line);
         }
         expectReport(result, summaryText(pages_, 0, keysOfPages(pages_).size(), 0, 0), stillRgb);
