@@ -51,9 +51,10 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
 
 // What check_pdf.py finds on one page of the input.
 struct PageCounts {
-    long long rgbPaints = 0, rgbImages = 0, rgbShadings = 0, annotations = 0, kept = 0;
+    long long rgbImages = 0, rgbShadings = 0, annotations = 0;
     // The report counts the fill and the stroke of one painting operation apart.
     long long rgbSides = 0;
+    bool keepsObjects = false;  // paints images, shadings or soft masks
     std::set<std::string> keys;
 };
 
@@ -61,13 +62,12 @@ PageCounts countPage(const fs::path& pdf, int page) {
     std::string summary = contentSummary(pdf, page);
     EXPECT_FALSE(summary.empty()) << pdf << " page " << page;
     PageCounts counts;
-    counts.rgbPaints = summaryCount(summary, "rgb_paints");
     for (const char* side : {"rgb_fills", "rgb_strokes", "rgb_text_fills", "rgb_text_strokes"})
         counts.rgbSides += summaryCount(summary, side);
     counts.rgbImages = summaryCount(summary, "rgb_images");
     counts.rgbShadings = summaryCount(summary, "rgb_shadings");
     counts.annotations = summaryCount(summary, "annotations");
-    counts.kept = summary.find("\"kept\": []") == std::string::npos ? 1 : 0;
+    counts.keepsObjects = summary.find("\"kept\": []") == std::string::npos;
     counts.keys = summaryKeys(summary, "keys");
     return counts;
 }
@@ -165,7 +165,7 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
             if (!line.empty()) stillRgb.push_back(line);
         }
         expectReport(result, summaryText(pages_, 0, keysOfPages(pages_).size(), 0, 0), stillRgb);
-        if (counts_[0].kept) {
+        if (counts_[0].keepsObjects) {
             Verdict kept = keptObjectsCheck(input_, dir / "out.pdf");
             EXPECT_EQ(kept.status, 0) << kept.output;
         }
