@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
-#include <set>
 
 #include "e2e/external_tools.h"
 
@@ -73,13 +73,42 @@ fs::path corpusFile(const std::string& name) {
     return path;
 }
 
-std::string corpusColour(const std::string& name) {
+namespace {
+
+// The text after `"field": ` inside the manifest entry of `name`, or "".
+std::string manifestField(const std::string& name, const std::string& field) {
     std::string manifest = readFile(corpusFolder() / "manifest.json");
-    size_t entry = manifest.find("\"" + name + "\"");
-    size_t key = manifest.find("\"colour\": \"", entry);
-    if (entry == std::string::npos || key == std::string::npos || key + 18 > manifest.size())
-        return "";
-    return manifest.substr(key + 11, 7);
+    size_t entry = manifest.find("\"" + name + "\": {");
+    if (entry == std::string::npos) return "";
+    size_t end = manifest.find('}', entry);
+    std::string pattern = "\"" + field + "\": ";
+    size_t key = manifest.find(pattern, entry);
+    if (key == std::string::npos || key > end) return "";
+    size_t value = key + pattern.size();
+    size_t stop = manifest.find_first_of(",\n}", value);
+    return manifest.substr(value, stop == std::string::npos ? std::string::npos : stop - value);
+}
+
+std::string manifestColour(const std::string& name, const std::string& field) {
+    std::string value = manifestField(name, field);
+    return value.size() == 9 && value.front() == '"' ? value.substr(1, 7) : "";
+}
+
+}  // namespace
+
+std::string corpusColour(const std::string& name) {
+    return manifestColour(name, "colour");
+}
+
+std::string corpusFormColour(const std::string& name) {
+    return manifestColour(name, "form_colour");
+}
+
+int corpusPages(const std::string& name) {
+    std::string value = manifestField(name, "pages");
+    int pages = 1;
+    std::from_chars(value.data(), value.data() + value.size(), pages);
+    return pages;
 }
 
 std::string corpusNames() {
@@ -87,8 +116,11 @@ std::string corpusNames() {
     return verdict.status == 0 ? verdict.output : "";
 }
 
-std::string contentSummary(const fs::path& pdf) {
-    Verdict verdict = script("check_pdf.py", {"summary", pdf.string()});
+std::string contentSummary(const fs::path& pdf, int page, bool annotations) {
+    std::vector<std::string> arguments = {"summary", pdf.string(),
+                                          "--page=" + std::to_string(page)};
+    if (!annotations) arguments.push_back("--annotations=skip");
+    Verdict verdict = script("check_pdf.py", arguments);
     return verdict.status == 0 ? verdict.output : "";
 }
 
@@ -98,8 +130,35 @@ long long summaryCount(const std::string& summary, const std::string& key) {
     return std::strtoll(summary.c_str() + at + key.size() + 4, nullptr, 10);
 }
 
-Verdict convertedCheck(const fs::path& input, const fs::path& output) {
-    return script("check_pdf.py", {"converted", input.string(), output.string()});
+std::set<std::string> summaryKeys(const std::string& summary, const std::string& table) {
+    std::set<std::string> keys;
+    size_t at = summary.find("\"" + table + "\": {");
+    if (at == std::string::npos) return keys;
+    // The table's own keys are the names that open a table one level down.
+    int depth = 0;
+    for (size_t i = summary.find('{', at); i < summary.size(); ++i) {
+        if (summary[i] == '{' && ++depth == 2) {
+            size_t close = summary.rfind('"', i);
+            size_t open = close == std::string::npos || close == 0 ? std::string::npos
+                                                                   : summary.rfind('"', close - 1);
+            if (open != std::string::npos) keys.insert(summary.substr(open + 1, close - open - 1));
+        }
+        if (summary[i] == '}' && --depth == 0) break;
+    }
+    return keys;
+}
+
+Verdict convertedCheck(const fs::path& input, const fs::path& output, const std::string& pages,
+                       bool annotations) {
+    std::vector<std::string> arguments = {"converted", input.string(), output.string(),
+                                          "--pages=" + pages};
+    if (!annotations) arguments.push_back("--annotations=skip");
+    return script("check_pdf.py", arguments);
+}
+
+Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages) {
+    return script("check_pdf.py",
+                  {"unchanged", input.string(), output.string(), "--pages=" + pages});
 }
 
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
@@ -107,8 +166,8 @@ Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::
     return script("check_pdf.py", {"spot", input.string(), output.string(), colour, ink});
 }
 
-Verdict sameRender(const fs::path& first, const fs::path& second) {
-    return script("render.py", {"same", first.string(), second.string()});
+Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages) {
+    return script("render.py", {"same", first.string(), second.string(), "--pages=" + pages});
 }
 
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,

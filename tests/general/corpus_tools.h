@@ -2,6 +2,7 @@
 // content, Ghostscript renders it; none of them uses the tool's own code.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "support/tool_runner.h"
@@ -17,6 +18,14 @@ inline constexpr const char* kCorpusFiles[] = {
     "gnuplot-ps.pdf",        "gnuplot.pdf",    "graphviz-qdf.pdf",    "graphviz.pdf",
     "matplotlib-objstm.pdf", "matplotlib.pdf", "reportlab-array.pdf", "reportlab.pdf"};
 
+// The files whose colour is painted partly outside the page's own content
+// (forms, pattern cells, annotation appearances), or kept (images, shadings,
+// soft masks); make_corpus.py's FORM_RECIPES.
+inline constexpr const char* kFormsCorpusFiles[] = {
+    "gdal-map.pdf",  "image-shading.pdf",         "matplotlib-scatter.pdf",  "qpdf-overlay.pdf",
+    "r-contour.pdf", "reportlab-annotations.pdf", "reportlab-flattened.pdf", "reportlab-forms.pdf",
+    "soft-mask.pdf", "tiling-pattern.pdf"};
+
 // A test name for a corpus file: "matplotlib-objstm.pdf" gives "matplotlib_objstm".
 std::string corpusTestName(const std::string& file);
 
@@ -29,22 +38,36 @@ bool generalEngineBuilt();
 // The corpus file `name`, made on first use in a folder kept for the whole
 // test process (with the files it is made from).
 fs::path corpusFile(const std::string& name);
-// The opaque "#RRGGBB" colour the manifest gives for `name`.
+// The opaque "#RRGGBB" colour the manifest gives for `name`, or "".
 std::string corpusColour(const std::string& name);
+// The opaque colour painted only in a form, pattern cell or annotation, or "".
+std::string corpusFormColour(const std::string& name);
+// The manifest's page count for `name` (1 unless it says otherwise).
+int corpusPages(const std::string& name);
 // Every file make_corpus.py can make, one per line.
 std::string corpusNames();
 
-// check_pdf.py: the page's counts as JSON, and one number from them.
-std::string contentSummary(const fs::path& pdf);
+// check_pdf.py: a page's counts as JSON (with its forms, pattern cells and,
+// unless `annotations` is false, annotation appearances), and one number or
+// the colour keys of one table ("keys", "form_keys") from them.
+std::string contentSummary(const fs::path& pdf, int page = 1, bool annotations = true);
 long long summaryCount(const std::string& summary, const std::string& key);
-// Passes when `output` paints no RGB and keeps the non-colour operators of `input`.
-Verdict convertedCheck(const fs::path& input, const fs::path& output);
+std::set<std::string> summaryKeys(const std::string& summary, const std::string& table);
+// Passes when `output` paints no RGB on the `pages` ("1", "2-3", "all") and
+// keeps the non-colour operators of `input` there.
+Verdict convertedCheck(const fs::path& input, const fs::path& output,
+                       const std::string& pages = "1", bool annotations = true);
+// Passes when the images, shadings and soft masks painted on `pages` are
+// the same objects in both files (and there is at least one).
+Verdict keptObjectsCheck(const fs::path& input, const fs::path& output,
+                         const std::string& pages = "all");
 // A reference spot mapping written with pikepdf, to try the plate check on.
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);
 
-// render.py: the same pixels; the ink plate where the input shows `colour`.
-Verdict sameRender(const fs::path& first, const fs::path& second);
+// render.py: the same pixels on `pages`; the ink plate of page 1 where the
+// input shows `colour`.
+Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages = "1");
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);
 

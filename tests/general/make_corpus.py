@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Writes a small corpus of real single-page PDFs into FOLDER, made by the
-generators users have (matplotlib, pycairo, ReportLab, Ghostscript from
-PostScript, gnuplot, graphviz) and by qpdf/pikepdf transformations of them,
-plus manifest.json: per file its generator, its features and one opaque RGB
-colour the page content paints (for a spot mapping).
+"""Writes a small corpus of real PDFs into FOLDER, made by the generators
+users have (matplotlib, pycairo, ReportLab, Ghostscript from PostScript,
+gnuplot, graphviz; GDAL and R files shipped in tests/fixtures/real) and by
+qpdf/pikepdf transformations of them, plus manifest.json: per file its
+generator, its features, one opaque RGB colour the page content paints and,
+for files with forms, patterns or annotations, one painted only there (for
+a spot mapping), and the page count where it is more than one.
 
   make_corpus.py FOLDER [NAME...]   all files, or the named ones
   make_corpus.py --names            the names of every file it can make
@@ -221,6 +223,173 @@ def qpdf_transform(source, path, options):
     run(["qpdf", "--deterministic-id", *options, source, path])
 
 
+def matplotlib_scatter(path):
+    import matplotlib
+    matplotlib.use("pdf")
+    import matplotlib.pyplot as plt
+    matplotlib.rcParams.update({"pdf.fonttype": 3, "font.size": 7, "path.simplify": False})
+    fig, ax = plt.subplots(figsize=(2.5, 2))
+    # Square markers: one form painted four times under three fill colours
+    # set on the page; round ones filled and stroked (B) inside their form.
+    ax.scatter([1, 2, 3, 4], [1, 3, 2, 4], c=["#d62728", "#2ca02c", "#d62728", "#1f77b4"], s=40,
+               marker="s", edgecolors="none")
+    ax.plot([1, 4], [2.5, 2.5], marker="o", color="#ff7f0e", markersize=5, linestyle="none")
+    ax.set_xlim(0, 5)
+    ax.set_ylim(0, 5)
+    ax.set_xticks([])
+    ax.set_yticks([])
+    fig.savefig(path, metadata={"CreationDate": None, "Creator": None, "Producer": None})
+    plt.close(fig)
+
+
+def reportlab_forms(path):
+    """Two pages sharing forms: "box" sets no colour and is painted under
+    the page's fill colour (twice on page 1, differently on page 2); "badge"
+    paints a colour of its own and "box" inside it."""
+    from reportlab.pdfgen import canvas
+    c = canvas.Canvas(path, pagesize=(200, 150), invariant=1, pageCompression=0)
+    c.beginForm("box")
+    c.rect(0, 0, 30, 20, fill=1, stroke=0)
+    c.endForm()
+    c.beginForm("badge")
+    c.setFillColorRGB(0.5, 0.25, 0.75)
+    c.circle(20, 20, 18, fill=1, stroke=0)
+    c.setFillColorRGB(0.9, 0.8, 0.1)
+    c.doForm("box")
+    c.endForm()
+    c.setFillColorRGB(0.8, 0.1, 0.1)
+    c.doForm("box")
+    c.translate(50, 0)
+    c.setFillColorRGB(0.1, 0.6, 0.1)
+    c.doForm("box")
+    c.translate(50, 50)
+    c.doForm("badge")
+    c.showPage()
+    c.setFillColorRGB(0.1, 0.1, 0.8)
+    c.doForm("box")
+    c.translate(100, 50)
+    c.doForm("badge")
+    c.showPage()
+    c.save()
+
+
+def reportlab_annotations(path):
+    """A text field and a check box drawn by their appearance streams, and a
+    square annotation whose appearance paints a colour nowhere else used."""
+    import pikepdf
+    from reportlab.lib.colors import Color
+    from reportlab.pdfgen import canvas
+    c = canvas.Canvas(path, pagesize=(200, 150), invariant=1, pageCompression=0)
+    c.setFillColorRGB(0.2, 0.4, 0.6)
+    c.rect(10, 10, 60, 30, fill=1, stroke=0)
+    form = c.acroForm
+    form.textfield(name="name", value="Tint", x=10, y=100, width=120, height=20,
+                   fillColor=Color(0.85, 0.9, 1.0), borderColor=Color(0.6, 0.1, 0.1),
+                   textColor=Color(0.1, 0.3, 0.1))
+    form.checkbox(name="ok", x=150, y=100, size=20, checked=True, buttonStyle="check",
+                  fillColor=Color(1.0, 1.0, 0.8), borderColor=Color(0.1, 0.1, 0.6),
+                  textColor=Color(0.0, 0.5, 0.0))
+    c.showPage()
+    c.save()
+    with pikepdf.open(path, allow_overwriting_input=True) as pdf:
+        appearance = pdf.make_stream(b"0.533 0.267 0.8 rg 0 0 40 30 re f 0 0 0 RG 1 w 0.5 0.5 39 29 re S\n",
+                                     Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Form, BBox=[0, 0, 40, 30])
+        square = pdf.make_indirect(pikepdf.Dictionary(
+            Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Square, Rect=[120, 20, 160, 50], F=4,
+            C=[0, 0, 0], AP=pikepdf.Dictionary(N=appearance)))
+        pdf.pages[0].Annots.append(square)
+        pdf.save(path, static_id=True)
+
+
+def image_shading_page(path):
+    """An RGB image painted by Do (and a grey one), an RGB inline image, an
+    RGB shading by sh and as a shading pattern, and an RGB image inside a
+    form, around one opaque RGB fill."""
+    import pikepdf
+    pdf = pikepdf.new()
+    rgb = pdf.make_stream(bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0]), Type=pikepdf.Name.XObject,
+                          Subtype=pikepdf.Name.Image, Width=2, Height=2, BitsPerComponent=8,
+                          ColorSpace=pikepdf.Name.DeviceRGB)
+    grey = pdf.make_stream(bytes([0, 255, 255, 0]), Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Image,
+                           Width=2, Height=2, BitsPerComponent=8, ColorSpace=pikepdf.Name.DeviceGray)
+    axial = pdf.make_indirect(pikepdf.Dictionary(
+        ShadingType=2, ColorSpace=pikepdf.Name.DeviceRGB, Coords=[110, 0, 190, 0], Extend=[True, True],
+        Function=pikepdf.Dictionary(FunctionType=2, Domain=[0, 1], C0=[1, 0.8, 0], C1=[0, 0.2, 0.8], N=1)))
+    pattern = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Pattern, PatternType=2, Shading=axial))
+    framed = pdf.make_stream(b"q 20 0 0 20 0 0 cm /Im1 Do Q\n", Type=pikepdf.Name.XObject,
+                             Subtype=pikepdf.Name.Form, BBox=[0, 0, 20, 20],
+                             Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im1=rgb)))
+    content = (b"0.2 0.4 0.6 rg 10 10 80 40 re f\n"
+               b"q 40 0 0 40 10 60 cm /Im1 Do Q\n"
+               b"q 40 0 0 40 60 60 cm /Im2 Do Q\n"
+               b"q 20 0 0 20 10 110 cm BI /W 2 /H 1 /BPC 8 /CS /RGB ID \xff\x80\x00\x00\x80\xff EI Q\n"
+               b"q 110 10 80 40 re W n /Sh1 sh Q\n"
+               b"q /Pattern cs /P1 scn 110 60 80 40 re f Q\n"
+               b"q 1 0 0 1 150 110 cm /Fm1 Do Q\n")
+    page = pikepdf.Page(pikepdf.Dictionary(
+        Type=pikepdf.Name.Page, MediaBox=[0, 0, 200, 150], Contents=pdf.make_stream(content),
+        Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im1=rgb, Im2=grey, Fm1=framed),
+                                     Shading=pikepdf.Dictionary(Sh1=axial),
+                                     Pattern=pikepdf.Dictionary(P1=pattern))))
+    pdf.pages.append(page)
+    pdf.save(path, static_id=True)
+
+
+def soft_mask_page(path):
+    """Paint under a luminosity soft mask whose group paints in RGB: the
+    mask must keep its colours, the painting under it is ink."""
+    import pikepdf
+    pdf = pikepdf.new()
+    group = pdf.make_stream(b"1 1 1 rg 0 0 100 150 re f 0.9 0.5 0.2 rg 100 0 100 150 re f\n",
+                            Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Form, BBox=[0, 0, 200, 150],
+                            Group=pikepdf.Dictionary(S=pikepdf.Name.Transparency, CS=pikepdf.Name.DeviceRGB))
+    masked = pikepdf.Dictionary(Type=pikepdf.Name.ExtGState,
+                                SMask=pikepdf.Dictionary(Type=pikepdf.Name.Mask, S=pikepdf.Name.Luminosity,
+                                                         G=group))
+    content = (b"0.1 0.5 0.3 rg 10 110 180 30 re f\n"
+               b"q /GS1 gs 0.8 0.2 0.4 rg 10 10 180 90 re f Q\n")
+    page = pikepdf.Page(pikepdf.Dictionary(
+        Type=pikepdf.Name.Page, MediaBox=[0, 0, 200, 150], Contents=pdf.make_stream(content),
+        Resources=pikepdf.Dictionary(ExtGState=pikepdf.Dictionary(GS1=masked))))
+    pdf.pages.append(page)
+    pdf.save(path, static_id=True)
+
+
+def tiling_pattern_page(path):
+    """A coloured tiling pattern whose cell paints two RGB colours, and an
+    uncoloured one painted in an RGB colour given with the pattern."""
+    import pikepdf
+    pdf = pikepdf.new()
+    coloured = pdf.make_stream(b"0.894 0.102 0.11 rg 0 0 10 10 re f 0.216 0.494 0.722 rg 10 10 10 10 re f\n",
+                               Type=pikepdf.Name.Pattern, PatternType=1, PaintType=1, TilingType=1,
+                               BBox=[0, 0, 20, 20], XStep=20, YStep=20, Resources=pikepdf.Dictionary())
+    uncoloured = pdf.make_stream(b"0 0 10 10 re f\n", Type=pikepdf.Name.Pattern, PatternType=1, PaintType=2,
+                                 TilingType=1, BBox=[0, 0, 20, 20], XStep=20, YStep=20,
+                                 Resources=pikepdf.Dictionary())
+    content = (b"0.3 0.3 0.3 rg 0 0 200 150 re f\n"
+               b"q /Pattern cs /P1 scn 20 20 80 80 re f Q\n"
+               b"q /CsP cs 0.302 0.686 0.29 /P2 scn 120 20 60 80 re f Q\n")
+    page = pikepdf.Page(pikepdf.Dictionary(
+        Type=pikepdf.Name.Page, MediaBox=[0, 0, 200, 150], Contents=pdf.make_stream(content),
+        Resources=pikepdf.Dictionary(
+            Pattern=pikepdf.Dictionary(P1=coloured, P2=uncoloured),
+            ColorSpace=pikepdf.Dictionary(CsP=pikepdf.Array([pikepdf.Name.Pattern, pikepdf.Name.DeviceRGB])))))
+    pdf.pages.append(page)
+    pdf.save(path, static_id=True)
+
+
+def shipped(name):
+    """A file made once by tests/fixtures/real/make_shipped.sh."""
+    import shutil
+    here = os.path.dirname(os.path.abspath(__file__))
+    return lambda out, folder: shutil.copyfile(os.path.join(here, "..", "fixtures", "real", name), out)
+
+
+def qpdf_overlay(base, top, path):
+    """Both pages end up in forms: the base page's content and the overlay."""
+    run(["qpdf", "--deterministic-id", base, "--overlay", top, "--", path])
+
+
 # name: (generator, features, an opaque colour its content paints, the file
 # it is made from, how it is made)
 RECIPES = {
@@ -269,6 +438,38 @@ RECIPES = {
                          lambda source, out: qpdf_transform(source, out, ["--qdf"])),
 }
 
+# Files whose colour is painted outside the page's own content: name:
+# (generator, features, an opaque colour the page content paints or None,
+# one painted only inside a form, pattern cell or annotation appearance or
+# None, the pages, the files it is made from, how it is made).
+FORM_RECIPES = {
+    "gdal-map.pdf": ("GDAL ogr2ogr (shipped)", ["forms", "transparency", "fill-stroke", "marked-content"],
+                     None, "#3366CC", 1, None, shipped("gdal-map.pdf")),
+    "r-contour.pdf": ("R pdf device (shipped)", ["icc-rgb", "scn", "stroke-scn-alone", "fill-stroke",
+                                                 "compressed"],
+                      "#E7298A", None, 1, None, shipped("r-contour.pdf")),
+    "matplotlib-scatter.pdf": ("matplotlib", ["forms", "form-under-page-colour", "form-twice", "fill-stroke",
+                                              "compressed"],
+                               None, "#D62728", 1, None, lambda out, folder: matplotlib_scatter(out)),
+    "qpdf-overlay.pdf": ("pycairo, reportlab, qpdf --overlay", ["forms", "page-in-form", "transparency", "text",
+                                                                "fill-stroke", "compressed"],
+                         None, "#E6991A", 1, ("cairo.pdf", "reportlab.pdf"), qpdf_overlay),
+    "reportlab-forms.pdf": ("reportlab", ["forms", "form-under-page-colour", "form-twice", "nested-forms",
+                                          "shared-forms", "two-pages"],
+                            None, "#CC1A1A", 2, None, lambda out, folder: reportlab_forms(out)),
+    "reportlab-annotations.pdf": ("reportlab, pikepdf", ["annotations", "widgets", "text"],
+                                  "#336699", "#8844CC", 1, None, lambda out, folder: reportlab_annotations(out)),
+    "reportlab-flattened.pdf": ("reportlab, pikepdf, qpdf --flatten-annotations",
+                                ["forms", "flattened-annotations", "text", "compressed"],
+                                "#336699", "#8844CC", 1, ("reportlab-annotations.pdf",),
+                                lambda source, out: qpdf_transform(source, out, ["--flatten-annotations=all"])),
+    "image-shading.pdf": ("pikepdf", ["images", "inline-images", "shadings", "shading-pattern", "forms"],
+                          "#336699", None, 1, None, lambda out, folder: image_shading_page(out)),
+    "soft-mask.pdf": ("pikepdf", ["soft-mask"], "#1A804D", None, 1, None, lambda out, folder: soft_mask_page(out)),
+    "tiling-pattern.pdf": ("pikepdf", ["tiling-pattern", "uncoloured-pattern"],
+                           "#4D4D4D", "#E41A1C", 1, None, lambda out, folder: tiling_pattern_page(out)),
+}
+
 
 def build(folder, names):
     """Makes the named files (all without names) and the ones they are made
@@ -284,17 +485,26 @@ def build(folder, names):
     def make(name):
         if name in manifest and os.path.exists(at(name)):
             return
-        generator, features, colour, source, recipe = RECIPES[name]
-        if source is None:
+        if name in RECIPES:
+            generator, features, colour, source, recipe = RECIPES[name]
+            entry = {"colour": colour}
+            sources = () if source is None else (source,)
+        else:
+            generator, features, colour, form_colour, pages, sources, recipe = FORM_RECIPES[name]
+            entry = {"colour": colour, "form_colour": form_colour, "pages": pages}
+            entry = {key: value for key, value in entry.items() if value is not None}
+        if not sources:
             recipe(at(name), folder)
         else:
-            make(source)
-            recipe(at(source), at(name))
-        manifest[name] = {"generator": generator, "features": features, "colour": colour}
+            for source in sources:
+                make(source)
+            recipe(*[at(source) for source in sources], at(name))
+        manifest[name] = {"generator": generator, "features": features, **entry}
 
-    for name in names or sorted(RECIPES):
-        if name not in RECIPES:
-            raise SystemExit("no recipe for %s; known: %s" % (name, " ".join(sorted(RECIPES))))
+    known = sorted(list(RECIPES) + list(FORM_RECIPES))
+    for name in names or known:
+        if name not in known:
+            raise SystemExit("no recipe for %s; known: %s" % (name, " ".join(known)))
         make(name)
     with open(manifest_path, "w") as out:
         json.dump(manifest, out, indent=1, sort_keys=True)
@@ -305,6 +515,6 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     if sys.argv[1:] == ["--names"]:
-        print("\n".join(sorted(RECIPES)))
+        print("\n".join(sorted(list(RECIPES) + list(FORM_RECIPES))))
         sys.exit(0)
     build(sys.argv[1], sys.argv[2:])

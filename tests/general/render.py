@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Renders page 1 with Ghostscript, antialiasing off, and compares renders.
+"""Renders pages with Ghostscript, antialiasing off, and compares renders.
 
-  render.py same A.pdf B.pdf
-      exit 0 when both pages render to the same pixels
+  render.py same A.pdf B.pdf [--pages=RANGE]
+      exit 0 when the pages (page 1 by default; RANGE like "2", "1-3,5" or
+      "all") render to the same pixels in both files
   render.py plate OUT.pdf INK IN.pdf RRGGBB
       exit 0 when the INK separation of OUT has ink exactly where the render
       of IN shows the colour RRGGBB (each channel within one step, as
@@ -32,25 +33,57 @@ def ghostscript(device, pdf, output, extra=()):
     return done.stdout + done.stderr
 
 
-def render(pdf, folder, name):
+def render(pdf, folder, name, page=1):
     path = os.path.join(folder, name + ".ppm")
-    ghostscript("ppmraw", pdf, path)
+    ghostscript("ppmraw", pdf, path, ["-dFirstPage=%d" % page, "-dLastPage=%d" % page])
     with Image.open(path) as image:
         return numpy.asarray(image.convert("RGB"), dtype=numpy.int16)
 
 
-def same(first, second):
-    with tempfile.TemporaryDirectory() as folder:
-        a, b = render(first, folder, "a"), render(second, folder, "b")
-    if a.shape != b.shape:
-        print("sizes differ: %s vs %s" % (a.shape, b.shape))
+def page_count(pdf):
+    done = subprocess.run(["qpdf", "--show-npages", pdf], capture_output=True, text=True)
+    try:
+        return int(done.stdout)
+    except ValueError:
+        raise SystemExit("qpdf cannot count the pages of %s: %s" % (pdf, done.stderr.strip()))
+
+
+def page_numbers(text, pdf):
+    if text == "all":
+        return list(range(1, page_count(pdf) + 1))
+    pages = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        try:
+            pages.extend(range(int(first), int(last or first) + 1))
+        except ValueError:
+            raise SystemExit("bad page range: " + text)
+    return pages
+
+
+def same(first, second, pages="1"):
+    count = page_count(first)
+    if page_count(second) != count:
+        print("page counts differ: %d vs %d" % (count, page_count(second)))
         return 1
-    differs = (a != b).any(axis=2)
-    if not differs.any():
-        return 0
-    rows, columns = numpy.nonzero(differs)
-    print("%d of %d pixels differ, first at x %d y %d" % (differs.sum(), differs.size, columns[0], rows[0]))
-    return 1
+    status = 0
+    for page in page_numbers(pages, first):
+        if not 1 <= page <= count:
+            print("no page %d" % page)
+            return 1
+        with tempfile.TemporaryDirectory() as folder:
+            a, b = render(first, folder, "a", page), render(second, folder, "b", page)
+        if a.shape != b.shape:
+            print("page %d: sizes differ: %s vs %s" % (page, a.shape, b.shape))
+            status = 1
+            continue
+        differs = (a != b).any(axis=2)
+        if differs.any():
+            rows, columns = numpy.nonzero(differs)
+            print("page %d: %d of %d pixels differ, first at x %d y %d"
+                  % (page, differs.sum(), differs.size, columns[0], rows[0]))
+            status = 1
+    return status
 
 
 def plate(output, ink, input_pdf, colour):
@@ -58,9 +91,11 @@ def plate(output, ink, input_pdf, colour):
     target = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
     with tempfile.TemporaryDirectory() as folder:
         page = render(input_pdf, folder, "in")
-        messages = ghostscript("tiffsep", output, os.path.join(folder, "sep.tif"),
+        # One file per page: asking for page 1 alone loses the ink of pages
+        # with a transparency group.
+        messages = ghostscript("tiffsep", output, os.path.join(folder, "sep-%d.tif"),
                                ["-sCompression=none"])
-        path = os.path.join(folder, "sep(%s).tif" % ink)
+        path = os.path.join(folder, "sep-1(%s).tif" % ink)
         if not os.path.exists(path):
             print("no %s plate; gs said: %s; files: %s" % (ink, messages.strip(), sorted(os.listdir(folder))))
             return 1
@@ -80,8 +115,12 @@ def plate(output, ink, input_pdf, colour):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "same":
-        return same(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "same":
+        pages = argv[4] if len(argv) == 5 else "--pages=1"
+        if not pages.startswith("--pages="):
+            print(__doc__, file=sys.stderr)
+            return 2
+        return same(argv[2], argv[3], pages[len("--pages="):])
     if len(argv) == 6 and argv[1] == "plate":
         return plate(argv[2], argv[3], argv[4], argv[5])
     print(__doc__, file=sys.stderr)
