@@ -459,6 +459,15 @@ void ContentRecolor::count(const Need& need, bool stroke) {
     }
 }
 
+// A colour no configuration changes here: left as it was.
+void ContentRecolor::countPatternRgb(const Slot& slot, bool stroke) {
+    if (slot.kind != SpaceKind::Pattern || !slot.rgbPattern) return;
+    Need left;
+    left.rgb = true;
+    left.key = (alphaByte(state_.fillOpacity) << 24) | rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+    count(left, stroke);
+}
+
 bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
     for (const Need* side : {&fill, &stroke}) {
         if (side->colors == nullptr || side->colors->empty()) continue;

@@ -124,6 +124,7 @@ private:
         bool spaceMatches = true;  // the output's colour space is the input's
         bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
         bool rgbShading = false;  // a shading pattern in an RGB space
+        bool rgbPattern = false;  // an uncoloured pattern painted in `rgb`
     };
     struct State {
         Slot fill, stroke;
@@ -181,6 +182,7 @@ private:
     void paintForm(QPDFObjectHandle form);
     void setPattern(Slot& slot);
     void countShadingFill(bool fills, bool strokes);
+    void countPatternRgb(const Slot& slot, bool stroke);
     void inlineImage();
     void paintStencil(size_t start);
 

@@ -132,8 +132,21 @@ void ContentRecolor::setPattern(Slot& slot) {
         slot.rgbShading = paintsRgb(dict.getKey("/Shading"));
         return;
     }
-    // An uncoloured cell paints in the colour given here, which stays as it is.
     QPDFObjectHandle paint = dict.getKey("/PaintType");
+    if (paint.isInteger() && paint.getIntValue() == 2) {
+        // An uncoloured cell paints in the colour given here, which stays as
+        // it is: in an RGB base space it still paints RGB, and is counted so.
+        QPDFObjectHandle space = resources_.colorSpaceObject(decodeName(slot.space));
+        double values[4];
+        if (space.isArray() && space.getArrayNItems() >= 2 &&
+            kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb && operands_.size() == 4) {
+            operands_.pop_back();
+            slot.rgbPattern = operandNumbers(3, values);
+            operands_.push_back(operand);
+            if (slot.rgbPattern) std::copy(values, values + 3, slot.rgb);
+        }
+        return;
+    }
     if (!pattern.isStream() || forms_ == nullptr || !paint.isInteger() || paint.getIntValue() != 1)
         return;
     // A coloured cell starts from the initial graphics state.
@@ -145,6 +158,8 @@ void ContentRecolor::setPattern(Slot& slot) {
 }
 
 void ContentRecolor::countShadingFill(bool fills, bool strokes) {
+    if (fills) countPatternRgb(state_.fill, false);
+    if (strokes) countPatternRgb(state_.stroke, true);
     if (fills && state_.fill.kind == SpaceKind::Pattern && state_.fill.rgbShading)
         ++counts_.rgbShadings;
     if (strokes && state_.stroke.kind == SpaceKind::Pattern && state_.stroke.rgbShading)

@@ -102,20 +102,26 @@ void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& form
         QPDFObjectHandle appearances = annotation.getKey("/AP");
         if (!appearances.isDictionary()) continue;
         QPDFObjectHandle normal = appearances.getKey("/N");
-        auto recolor = [&](QPDFObjectHandle stream) {
+        // Every appearance is recoloured; only the one shown is counted.
+        QPDFObjectHandle flags = annotation.getKey("/F");
+        bool hidden = flags.isInteger() && (flags.getIntValue() & 2) != 0;
+        QPDFObjectHandle shownState = annotation.getKey("/AS");
+        auto recolor = [&](QPDFObjectHandle stream, bool shown) {
             FormRecolor::Result result = forms.recolor(stream, InheritedState{}, *work.resources);
-            work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
+            if (shown && !hidden)
+                work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
             return result.copy;
         };
         QPDFObjectHandle newNormal = QPDFObjectHandle::newNull();
         if (normal.isStream()) {
-            newNormal = recolor(normal);
+            newNormal = recolor(normal, true);
         } else if (normal.isDictionary()) {
             // Appearance states, such as a check box's /On and /Off.
             for (const std::string& key : normal.getKeys()) {
                 QPDFObjectHandle state = normal.getKey(key);
                 if (!state.isStream()) continue;
-                QPDFObjectHandle copy = recolor(state);
+                QPDFObjectHandle copy =
+                    recolor(state, shownState.isName() && shownState.getName() == key);
                 if (copy.isNull()) continue;
                 if (newNormal.isNull()) newNormal = normal.shallowCopy();
                 newNormal.replaceKey(key, copy);

@@ -153,18 +153,30 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         ToolResult result = run(dir, kConvert, {"--pages=all"});
         ASSERT_EQ(result.status, 0);
         Verdict converted = convertedCheck(input_, dir / "out.pdf", "all");
-        EXPECT_EQ(converted.status, 0) << converted.output;
         std::vector<std::string> stillRgb;
+        // Colours no conversion reaches (an uncoloured pattern painted in an
+        // RGB colour) still paint RGB: the report must name each of them.
+        std::set<std::string> left;
         for (int page = 1; page <= pages_; ++page) {
             const PageCounts& before = counts_[page - 1];
             PageCounts after = countPage(dir / "out.pdf", page);
             EXPECT_EQ(after.rgbImages, before.rgbImages) << "page " << page;
             EXPECT_EQ(after.rgbShadings, before.rgbShadings) << "page " << page;
+            left.insert(after.keys.begin(), after.keys.end());
             std::string line =
                 stillRgbLine("Warning", page, after.rgbImages, after.rgbShadings, after.rgbSides);
             if (!line.empty()) stillRgb.push_back(line);
         }
-        expectReport(result, summaryText(pages_, 0, keysOfPages(pages_).size(), 0, 0), stillRgb);
+        if (left.empty()) {
+            EXPECT_EQ(converted.status, 0) << converted.output;
+        } else {
+            // Only the named leftovers differ from a full conversion.
+            std::istringstream problems(converted.output);
+            for (std::string problem; std::getline(problems, problem);)
+                EXPECT_NE(problem.find("still paints RGB"), std::string::npos) << problem;
+        }
+        size_t keys = keysOfPages(pages_).size();
+        expectReport(result, summaryText(pages_, 0, keys - left.size(), left.size(), 0), stillRgb);
         if (counts_[0].keepsObjects) {
             Verdict kept = keptObjectsCheck(input_, dir / "out.pdf");
             EXPECT_EQ(kept.status, 0) << kept.output;
