@@ -536,7 +536,10 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         for (const ColorSpec& color : *side.colors) {
             copies += "q\n";
             std::string state = resources_.derivedState(state_.stateName, color, state_.fillOpacity);
-            if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
+            if (state != state_.stateName) {
+                copies += pdfNameOperand(state);
+                copies += " gs\n";
+            }
             copies += texts_[sideText(slot, side, &color, isStroke, true)];
             copies += '\n';
             copies += path;
@@ -597,7 +600,10 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
             copies += "q\n";
             if (color != nullptr) {
                 std::string state = resources_.derivedState(state_.stateName, *color, state_.fillOpacity);
-                if (state != state_.stateName) copies += "/" + escapePdfName(state) + " gs\n";
+                if (state != state_.stateName) {
+                copies += pdfNameOperand(state);
+                copies += " gs\n";
+            }
             }
             if (side.rgb) {
                 copies += texts_[sideText(slot, side, color, isStroke, true)];

@@ -55,7 +55,7 @@ void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke)
     std::string& space = inheritedTexts_[stroke ? 3 : 2];
     setter = from.setter;
     if (!from.space.empty()) {
-        space = "/" + escapePdfName(resources_.adoptSpace(from.space, from.spaceObject));
+        space = pdfNameOperand(resources_.adoptSpace(from.space, from.spaceObject));
         if (from.setterSetsSpace) setter = space + (stroke ? " CS" : " cs");
     }
     slot.setter = setter;
@@ -118,7 +118,7 @@ void ContentRecolor::paintForm(QPDFObjectHandle form) {
     if (result.copy.isNull()) return;
     std::string name = resources_.bind("/XObject", result.copy);
     const ContentToken& operand = operands_[0];
-    edits_.push_back({operand.start, operand.end - operand.start, intern("/" + escapePdfName(name))});
+    edits_.push_back({operand.start, operand.end - operand.start, intern(pdfNameOperand(name))});
 }
 
 void ContentRecolor::setPattern(Slot& slot) {
@@ -154,7 +154,7 @@ void ContentRecolor::setPattern(Slot& slot) {
     counts_.add(result.counts, "pattern " + decodeName(text(operand)));
     if (result.copy.isNull()) return;
     std::string name = resources_.bind("/Pattern", result.copy);
-    edits_.push_back({operand.start, operand.end - operand.start, intern("/" + escapePdfName(name))});
+    edits_.push_back({operand.start, operand.end - operand.start, intern(pdfNameOperand(name))});
 }
 
 void ContentRecolor::countShadingFill(bool fills, bool strokes) {

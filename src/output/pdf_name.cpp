@@ -5,6 +5,12 @@
 
 #include "text/format_text.h"
 
+std::string pdfNameOperand(std::string_view name) {
+    std::string operand = "/";
+    operand += escapePdfName(name);
+    return operand;
+}
+
 std::string escapePdfName(std::string_view name) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -9,6 +9,9 @@
 // "#" and two uppercase hexadecimal digits; other bytes stay as they are.
 std::string escapePdfName(std::string_view name);
 
+// The name as a content-stream operand: "/" and the escaped name.
+std::string pdfNameOperand(std::string_view name);
+
 // Bodies longer than this do not fit the colour-space buffer.
 constexpr size_t kMaxSeparationBody = 2047;
 
