@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/run_context.h"
+#include "general/content_source.h"
 #include "general/ink_names.h"
 #include "general/resource_set.h"
 
@@ -48,9 +49,9 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
     if (!own.isDictionary()) key += "|" + resourcesIdentity(painter);
     if (auto found = done_.find(key); found != done_.end()) return found->second;
 
-    std::shared_ptr<Buffer> data;
+    std::string data;
     try {
-        data = stream.getStreamData(qpdf_dl_generalized);
+        readStreamData(stream, data);
     } catch (const std::exception& e) {
         run_.logMessage(Warning, "Cannot read the content of form (object %d), left as it is: %s",
                         id.getObj(), e.what());
@@ -58,13 +59,13 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
         return {};
     }
     // Forms painted in ever new ways could make the run endless.
-    if (data->getSize() > bytesLeft_)
+    if (data.size() > bytesLeft_)
         throw std::runtime_error("its forms are painted in too many different ways to recolour");
-    bytesLeft_ -= data->getSize();
+    bytesLeft_ -= data.size();
 
     ResourceSet resources(pdf_, inks_, QPDFObjectHandle::newNull(),
                           own.isDictionary() ? own : painter.dictionary(), run_);
-    std::string_view content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    std::string_view content = data;
     painting_.push_back(id);
     ContentRecolor recolor(run_, resources, content, this, &inherited);
     recolor.scan();
