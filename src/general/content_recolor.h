@@ -15,6 +15,7 @@
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
 #include "general/resource_set.h"
+#include "pdf/large_memory.h"
 
 class RunContext;
 class FormRecolor;
@@ -211,11 +212,11 @@ private:
     bool inText_ = false;
     std::vector<std::string_view> textMoves_;
     bool shownSinceMove_ = false;
-    std::vector<Edit> edits_;
+    std::vector<Edit, LargeAllocator<Edit>> edits_;
     // Where the content could be divided, every kBreakSpacing bytes or so.
     static constexpr size_t kBreakSpacing = size_t(64) << 10;
     std::vector<size_t> breaks_;
-    std::vector<std::string> texts_;
+    std::vector<std::string, LargeAllocator<std::string>> texts_;
     std::unordered_map<std::string, uint32_t> textIds_;
     std::string scratch_;
     // Formatted colour texts by what they depend on.

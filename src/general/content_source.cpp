@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 
@@ -24,14 +23,38 @@ size_t sizeHint(QPDFObjectHandle& stream, bool compressed) {
     return static_cast<size_t>(std::min<uintmax_t>(hint, fileSize * (compressed ? 16 : 1)));
 }
 
+// Appends what qpdf decodes to the buffer.
+class Collect : public Pipeline {
+  public:
+    explicit Collect(InputBytes& into) : Pipeline("content stream", nullptr), into_(into) {}
+    void write(unsigned char const* data, size_t length) override {
+        into_.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {}
+
+  private:
+    InputBytes& into_;
+};
+
 }  // namespace
 
-void readStreamData(QPDFObjectHandle stream, std::string& into) {
+void readStreamData(QPDFObjectHandle stream, InputBytes& into) {
     bool compressed = !stream.getDict().getKey("/Filter").isNull();
     into.reserve(into.size() + sizeHint(stream, compressed));
-    Pl_String collect("content stream", nullptr, into);
+    Collect collect(into);
     bool filtered = false;
     if (!stream.pipeStreamData(&collect, &filtered, 0, qpdf_dl_generalized) || !filtered)
         throw std::runtime_error("cannot decode the content stream, object " +
                                  stream.getObjGen().unparse(' '));
+}
+
+void readPageContents(QPDFPageObjectHelper& page, InputBytes& into) {
+    std::vector<QPDFObjectHandle> streams = page.getPageContents();
+    if (streams.size() == 1) return readStreamData(streams.front(), into);
+    size_t hint = 0;
+    for (QPDFObjectHandle& stream : streams)
+        hint += sizeHint(stream, !stream.getDict().getKey("/Filter").isNull()) + 1;
+    into.reserve(into.size() + hint);
+    Collect collect(into);
+    page.pipeContents(&collect);
 }

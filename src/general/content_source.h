@@ -1,10 +1,15 @@
-// Reading a content stream's decoded data into a buffer sized for it once:
-// qpdf's own getStreamData grows its buffer by copying and copies it again.
+// Reading content streams into a buffer sized for them once: qpdf's own
+// getStreamData grows its buffer by copying and copies it again.
 #pragma once
 
 #include <qpdf/QPDFObjectHandle.hh>
-#include <string>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "pdf/input_bytes.h"
 
 // Appends the decoded data of `stream` to `into`; throws when qpdf cannot
 // decode it, as getStreamData does.
-void readStreamData(QPDFObjectHandle stream, std::string& into);
+void readStreamData(QPDFObjectHandle stream, InputBytes& into);
+
+// Appends the page's content streams, joined as a reader joins them.
+void readPageContents(QPDFPageObjectHelper& page, InputBytes& into);

@@ -18,7 +18,8 @@ namespace {
 std::string resourcesIdentity(ResourceSet& painter) {
     QPDFObjectHandle resources = painter.dictionary();
     if (resources.isIndirect()) return resources.getObjGen().unparse(' ');
-    return "#" + std::to_string(painter.serial());
+    std::string identity = "#";
+    return identity.append(std::to_string(painter.serial()));
 }
 
 }  // namespace
@@ -45,11 +46,13 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
         return {};
     }
     QPDFObjectHandle own = stream.getDict().getKey("/Resources");
-    std::string key = id.unparse(' ') + "|" + inherited.signature();
-    if (!own.isDictionary()) key += "|" + resourcesIdentity(painter);
+    // Appended, not joined with '+': g++ 12 misreads that as an overlapping copy.
+    std::string key = id.unparse(' ');
+    key.append("|").append(inherited.signature());
+    if (!own.isDictionary()) key.append("|").append(resourcesIdentity(painter));
     if (auto found = done_.find(key); found != done_.end()) return found->second;
 
-    std::string data;
+    InputBytes data;
     try {
         readStreamData(stream, data);
     } catch (const std::exception& e) {

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -30,20 +29,10 @@ namespace {
 
 // The page's content streams, decoded and joined as a reader joins them.
 struct PageContent {
-    std::string joined;
+    InputBytes joined;
     std::string_view view() const { return joined; }
-    void release() { std::string().swap(joined); }
+    void release() { joined = InputBytes(); }
 };
-
-void readPageContent(QPDFPageObjectHelper& page, PageContent& content) {
-    std::vector<QPDFObjectHandle> streams = page.getPageContents();
-    if (streams.size() == 1) {
-        readStreamData(streams.front(), content.joined);
-        return;
-    }
-    Pl_String collect("page content", nullptr, content.joined);
-    page.pipeContents(&collect);
-}
 
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
@@ -192,7 +181,7 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
         QPDFPageObjectHelper& page = pages[i];
         auto& one = *work.emplace_back(std::make_unique<PageWork>());
         one.number = static_cast<int64_t>(i) + 1;
-        readPageContent(page, one.content);
+        readPageContents(page, one.content.joined);
         one.resources = std::make_unique<ResourceSet>(
             pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false), run);
         one.recolor =

@@ -33,6 +33,10 @@ class InputBytes {
     // file does not fit in memory.
     bool readFile(const std::string& path, ThreadPolicy* threads = nullptr);
 
+    // Room for `capacity` bytes without another copy.
+    void reserve(size_t capacity);
+    void append(const char* data, size_t size);
+
     const char* data() const { return bytes_.get(); }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -43,8 +47,6 @@ class InputBytes {
 
   private:
     bool readOpenFile(const std::string& path, std::FILE* file, ThreadPolicy* threads);
-    void reserve(size_t capacity);
-    void append(const char* data, size_t size);
 
     LargeMemory bytes_;
     size_t size_ = 0;

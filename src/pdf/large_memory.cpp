@@ -19,10 +19,15 @@ void LargeMemoryRelease::operator()(char* block) const {
         delete[] block;
 }
 
+size_t largeMapping(size_t size) {
+    if (size < kHugePage) return 0;
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 LargeMemory allocateLarge(size_t size) {
     if (size < kHugePage) return LargeMemory(new char[size], LargeMemoryRelease{});
     if (size > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
-    size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    size_t length = largeMapping(size);
     // One huge page more than needed, so that an aligned start can be cut out.
     size_t reserved = length + kHugePage;
     void* mapping =
