@@ -9,8 +9,9 @@
 
 class ContentRecolor;
 
-// Pieces of the new content are about this many input bytes.
-constexpr size_t kContentPieceBytes = size_t(1) << 20;
+// Pieces of the new content are about this many input bytes: small enough
+// that the writer's buffer for each one reuses the memory of the last.
+constexpr size_t kContentPieceBytes = size_t(1) << 18;
 
 // Gives the page new content streams that qpdf fills from `recolor` as it
 // writes them, compressed when `compress`, one stream per `pieceBytes` of
