@@ -184,6 +184,19 @@ std::string ResourceSet::bind(const char* category, QPDFObjectHandle object) {
 
 std::string ResourceSet::derivedState(const std::string& baseName, const ColorSpec& color,
                                       double opacity) {
+    std::string key = baseName;
+    key.push_back('\0');
+    key.push_back(color.overprint ? '1' : '0');
+    double opacities[2] = {static_cast<double>(color.opacity), baseName.empty() ? opacity : 0.0};
+    key.append(reinterpret_cast<const char*>(opacities), sizeof opacities);
+    if (auto found = derivedNames_.find(key); found != derivedNames_.end()) return found->second;
+    std::string name = makeDerivedState(baseName, color, opacity);
+    derivedNames_.emplace(std::move(key), name);
+    return name;
+}
+
+std::string ResourceSet::makeDerivedState(const std::string& baseName, const ColorSpec& color,
+                                          double opacity) {
     std::string base = baseName.empty() ? kDefaultStateName : baseName;
     StateFacts facts = baseName.empty() ? StateFacts{true, opacity} : graphicsState(baseName);
     float baseOpacity = facts.fillOpacity < 0 ? 1.0f : static_cast<float>(facts.fillOpacity);

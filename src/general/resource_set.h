@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "config/color_records.h"
 
@@ -76,6 +77,8 @@ private:
     QPDFObjectHandle resourceDictionary(const char* key);
     std::set<std::string>& namesInUse(const char* category);
     std::string freshName(const char* category, const char* prefix);
+    std::string makeDerivedState(const std::string& baseName, const ColorSpec& color,
+                                 double opacity);
 
     QPDF& pdf_;
     std::unique_ptr<InkNames> ownInks_;
@@ -90,5 +93,8 @@ private:
     std::map<std::string, std::map<std::string, QPDFObjectHandle>> added_;
     std::map<std::string, std::set<std::string>> usedNames_;
     std::map<std::pair<std::string, QPDFObjGen>, std::string> bound_;
+    // Derived state names by what decides them: painting asks again and
+    // again for the same few, and naming one means formatting numbers.
+    std::unordered_map<std::string, std::string> derivedNames_;
     uint64_t serial_;
 };
