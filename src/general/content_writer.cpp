@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,29 @@ void write(Pipeline& to, std::string_view piece) {
     to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
 }
 
+// Gathers the short stretches between edits: every write goes down qpdf's
+// whole pipeline stack, which costs more than copying the bytes.
+class Gathered {
+  public:
+    explicit Gathered(Pipeline& to) : to_(to) { buffer_.reserve(kSize); }
+    void operator()(std::string_view piece) {
+        if (buffer_.size() + piece.size() > kSize) flush();
+        if (piece.size() >= kSize)
+            write(to_, piece);
+        else
+            buffer_.append(piece);
+    }
+    void flush() {
+        if (!buffer_.empty()) write(to_, buffer_);
+        buffer_.clear();
+    }
+
+  private:
+    static constexpr size_t kSize = 64 * 1024;
+    Pipeline& to_;
+    std::string buffer_;
+};
+
 }  // namespace
 
 void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
@@ -52,15 +76,17 @@ void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& r
             // Once the last piece is written the input's content is gone.
             if (pieces->written[i]) throw std::logic_error("page content asked for twice");
             pieces->written[i] = true;
-            auto into = [](Pipeline& pipeline) {
-                return [&pipeline](std::string_view piece) { write(pipeline, piece); };
+            auto assemble = [&](Pipeline& pipeline) {
+                Gathered gathered(pipeline);
+                pieces->recolor.assemble(from, to, [&](std::string_view piece) { gathered(piece); });
+                gathered.flush();
             };
             if (pieces->compress) {
                 Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
-                pieces->recolor.assemble(from, to, into(flate));
+                assemble(flate);
                 flate.finish();
             } else {
-                pieces->recolor.assemble(from, to, into(*sink));
+                assemble(*sink);
                 sink->finish();
             }
             if (--pieces->left == 0) pieces->release();
