@@ -68,6 +68,34 @@ TokenKind wordKind(std::string_view word) {
     return TokenKind::Operator;
 }
 
+// A number of at most 15 digits is exact as an integer and 10^15 is exact,
+// so one division rounds it as from_chars does, at a fraction of the cost.
+// False for anything else, which the general reading takes.
+bool shortDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text[0] == '-';
+    size_t i = negative || text[0] == '+' ? 1 : 0;
+    uint64_t mantissa = 0;
+    size_t digits = 0;
+    size_t fraction = 0;
+    bool dot = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!isDigit(c) || ++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        if (dot) ++fraction;
+    }
+    if (digits == 0) return false;
+    value = static_cast<double>(mantissa) / kPowers[fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 }  // namespace
 
 ContentToken ContentLexer::next() {
@@ -184,6 +212,24 @@ ContentToken ContentLexer::next() {
         case '}':
             break;
         default: {
+            // Most words are numbers: they are told apart while they are read.
+            size_t digits = 0;
+            size_t dots = 0;
+            if (data[i] == '+' || data[i] == '-') ++i;
+            for (; i < size; ++i) {
+                char c = data[i];
+                if (isDigit(c)) {
+                    ++digits;
+                } else if (c == '.') {
+                    ++dots;
+                } else {
+                    break;
+                }
+            }
+            if ((i == size || classOf(data[i]) != kRegular) && digits > 0 && dots <= 1) {
+                token = {dots ? TokenKind::Real : TokenKind::Integer, start, i};
+                break;
+            }
             while (i < size && classOf(data[i]) == kRegular) ++i;
             std::string_view word(data + start, i - start);
             token = {wordKind(word), start, i};
@@ -219,6 +265,7 @@ std::string decodeName(std::string_view nameToken) {
 
 bool tokenNumber(std::string_view text, double& value) {
     if (text.empty()) return false;
+    if (shortDecimal(text, value)) return true;
     bool isNumber = false;
     numberKind(text, isNumber);
     if (!isNumber) return false;

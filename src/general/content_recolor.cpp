@@ -160,8 +160,9 @@ void ContentRecolor::scan() {
 
 void ContentRecolor::noteBreak(Op op, const ContentToken& word) {
     bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
+    if (!ends) return;
     size_t next = breaks_.empty() ? kBreakSpacing : breaks_.back() + kBreakSpacing;
-    if (ends && word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
+    if (word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
 }
 
 std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -611,6 +613,37 @@ TEST(TokenNumber, ReadsIntegersAndRealsOnly) {
         if (c.isNumber) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
         }
+    }
+}
+
+// Short numbers take a quicker road than the library's reading; both must
+// give the same double, bit for bit, and the lexer must call them numbers.
+TEST(TokenNumber, ShortAndLongNumbersReadAsTheLibraryReadsThem) {
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        int sign = static_cast<int>(random() % 3);
+        if (sign == 1) text += '-';
+        if (sign == 2) text += '+';
+        int digits = 1 + static_cast<int>(random() % 18);
+        int dot = static_cast<int>(random() % static_cast<uint32_t>(digits + 2)) - 1;
+        for (int i = 0; i < digits; ++i) {
+            if (i == dot) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (dot == digits) text += '.';
+        std::string_view plain = text;
+        if (plain[0] == '+') plain.remove_prefix(1);
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected,
+                        std::chars_format::fixed);
+        double value = -99;
+        ASSERT_TRUE(tokenNumber(text, value)) << text;
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        ContentLexer lexer(text);
+        ContentToken token = lexer.next();
+        ASSERT_TRUE(token.kind == TokenKind::Integer || token.kind == TokenKind::Real) << text;
+        ASSERT_EQ(token.end, text.size()) << text;
     }
 }
 
