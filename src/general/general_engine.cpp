@@ -20,6 +20,7 @@
 #include "general/content_writer.h"
 #include "general/form_recolor.h"
 #include "general/ink_names.h"
+#include "general/output_pipeline.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "output/staged_file.h"
@@ -39,19 +40,6 @@ bool contentWasCompressed(QPDFPageObjectHelper& page) {
         if (!stream.getDict().getKey("/Filter").isNull()) return true;
     return false;
 }
-
-// qpdf's writer output, straight into the staged output file.
-class StagedPipeline : public Pipeline {
-public:
-    explicit StagedPipeline(StagedFile& file) : Pipeline("output", nullptr), file_(file) {}
-    void write(unsigned char const* data, size_t length) override {
-        file_.write(std::string_view(reinterpret_cast<const char*>(data), length));
-    }
-    void finish() override {}
-
-private:
-    StagedFile& file_;
-};
 
 // The page's content recoloured, kept until the writer has written it.
 struct PageWork {
@@ -234,15 +222,19 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
             run.logFileError(output->error(), "Cannot open output file: %s", outputPath.c_str());
             return -1;
         }
-        StagedPipeline sink(*output);
+        OutputPipeline sink(*output, !pdf.isEncrypted());
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&sink);
         // Streams the run did not change keep their bytes and filters.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
-        // An encrypted output keeps the input's encryption, whose salts are random.
-        if (!pdf.isEncrypted()) writer.setDeterministicID(true);
+        // An encrypted output keeps the input's encryption, whose salts are
+        // random, and its /ID; any other gets its /ID from its bytes.
+        if (!pdf.isEncrypted()) writer.setStaticID(true);
         writer.write();
+        if (!pdf.isEncrypted() && !sink.madeId())
+            run.logMessage(Warning, "The output's /ID is qpdf's fixed one: this qpdf writes it "
+                                    "in a way the tool does not know");
         logRepairs(pdf, run);
     } catch (const std::bad_alloc&) {
         throw;

@@ -96,6 +96,38 @@ TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
     EXPECT_NE(output.find("R = 6"), std::string::npos) << output;
 }
 
+// qpdf is asked for its fixed test ID and the tool puts a digest of the
+// output in its place: a qpdf that writes the ID differently would leave the
+// fixed one in every file.
+TEST(GeneralOutput, IdIsMadeFromTheOutputAndKeepsTheInputsFirstHalf) {
+    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TempDir dir;
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
+    fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart-config.xml", dir / "config.xml");
+    std::string output;
+    runCommand("cd '" + dir.path().string() + "' && qpdf --deterministic-id chart.pdf with-id.pdf",
+               output);
+    for (const char* input : {"chart.pdf", "with-id.pdf"}) {
+        ToolResult result = runToolBinary(
+            {"--engine=general", input, "config.xml", std::string("out-") + input}, dir.path());
+        ASSERT_EQ(result.status, 0) << result.log;
+        EXPECT_EQ(result.log.find("/ID"), std::string::npos) << result.log;
+    }
+    auto idOf = [](const std::string& pdf) {
+        size_t key = pdf.rfind("/ID [");
+        return key == std::string::npos ? std::string() : pdf.substr(key + 5, 68);
+    };
+    std::string plain = idOf(readFile(dir / "out-chart.pdf"));
+    std::string kept = idOf(readFile(dir / "out-with-id.pdf"));
+    std::string input = idOf(readFile(dir / "with-id.pdf"));
+    ASSERT_EQ(plain.size(), 68u);
+    EXPECT_EQ(plain.find("31415926535897932384626433832795"), std::string::npos) << plain;
+    EXPECT_EQ(plain.substr(0, 34), plain.substr(34));
+    EXPECT_EQ(kept.substr(0, 34), input.substr(0, 34));
+    EXPECT_NE(kept.substr(34), input.substr(34));
+    EXPECT_NE(kept.substr(34), plain.substr(34));
+}
+
 TEST(GeneralOutput, SameInputAndConfigurationGiveTheSameBytes) {
     if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     TempDir dir;
