@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#endif
 
 // Letters that form no token the line-layout check acts on, whatever their
 // order: no colour, state, save, painting, text-object, XObject or
@@ -24,10 +27,28 @@ constexpr bool isPlainByte(char c) {
     return kPlainLetters.find(c) != std::string_view::npos;
 }
 
+// Both searches below end with this: the bytes left over, one by one.
+inline size_t plainLinesTail(const char* data, size_t size, size_t at, size_t lineStart) {
+    for (; at < size; ++at) {
+        if (!isPlainByte(data[at])) return lineStart;
+        if (data[at] == '\n') lineStart = at + 1;
+    }
+    return lineStart;
+}
+
+// The sixteen bytes' masks of bytes that are not plain and of line feeds:
+// the line start they leave, or SIZE_MAX to go on with the next block.
+inline size_t plainBlockEnd(unsigned other, unsigned feedBits, size_t at, size_t& lineStart) {
+    // Only the line feeds before the first byte that is not plain count.
+    if (other != 0) feedBits &= (1u << std::countr_zero(other)) - 1;
+    if (feedBits != 0) lineStart = at + static_cast<size_t>(32 - std::countl_zero(feedBits));
+    return other != 0 ? lineStart : SIZE_MAX;
+}
+
 // The start of the first line at or after `from`, a line start, that holds
 // a byte that is not plain: `from` when its own line does, and the start of
 // the text's unended last line when every byte from `from` on is plain.
-inline size_t plainLinesEnd(std::string_view text, size_t from) {
+inline size_t plainLinesEndSse2(std::string_view text, size_t from) {
     const char* data = text.data();
     const size_t size = text.size();
     size_t at = from;
@@ -50,17 +71,52 @@ inline size_t plainLinesEnd(std::string_view text, size_t from) {
             plain = _mm_or_si128(plain, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(letter)));
         auto other = static_cast<unsigned>(~_mm_movemask_epi8(plain)) & 0xFFFFu;
         auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(feeds));
-        // Only the line feeds before the first byte that is not plain count.
-        if (other != 0) feedBits &= (1u << std::countr_zero(other)) - 1;
-        if (feedBits != 0) lineStart = at + static_cast<size_t>(32 - std::countl_zero(feedBits));
-        if (other != 0) return lineStart;
+        if (size_t end = plainBlockEnd(other, feedBits, at, lineStart); end != SIZE_MAX) return end;
     }
 #endif
-    for (; at < size; ++at) {
-        if (!isPlainByte(data[at])) return lineStart;
-        if (data[at] == '\n') lineStart = at + 1;
+    return plainLinesTail(data, size, at, lineStart);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TINT_PLAIN_BYTES_SSSE3 1
+// The same with two table lookups per block: a byte is plain when the bits
+// its low nibble selects share one with those of its high nibble (one bit
+// per high nibble that has plain bytes: 0x0_, 0x2_, 0x3_, 0x5_, 0x6_, 0x7_).
+__attribute__((target("ssse3"))) inline size_t plainLinesEndSsse3(std::string_view text,
+                                                                  size_t from) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t at = from;
+    size_t lineStart = from;
+    const __m128i lowBits = _mm_setr_epi8(6, 4, 36, 20, 28, 20, 36, 44, 20, 36, 3, 2, 18, 18, 18, 0);
+    const __m128i highBits = _mm_setr_epi8(1, 0, 2, 4, 0, 8, 16, 32, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        __m128i low = _mm_shuffle_epi8(lowBits, _mm_and_si128(bytes, nibble));
+        __m128i high =
+            _mm_shuffle_epi8(highBits, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+        __m128i other = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
+        auto otherBits = static_cast<unsigned>(_mm_movemask_epi8(other));
+        auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        if (size_t end = plainBlockEnd(otherBits, feedBits, at, lineStart); end != SIZE_MAX)
+            return end;
     }
-    return lineStart;
+    return plainLinesTail(data, size, at, lineStart);
+}
+
+inline bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+inline size_t plainLinesEnd(std::string_view text, size_t from) {
+#if defined(TINT_PLAIN_BYTES_SSSE3)
+    if (hasSsse3()) return plainLinesEndSsse3(text, from);
+#endif
+    return plainLinesEndSse2(text, from);
 }
 
 // The bytes of up to 64 bytes of content, one bit each (bit k for byte k):

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,16 @@ size_t plainLinesByteByByte(std::string_view text, size_t from) {
         if (text[at] == '\n') lineStart = at + 1;
     }
     return lineStart;
+}
+
+// Every search the machine can run: the one the check picks and each way it has.
+std::vector<std::pair<const char*, size_t (*)(std::string_view, size_t)>> searches() {
+    std::vector<std::pair<const char*, size_t (*)(std::string_view, size_t)>> all = {
+        {"chosen", plainLinesEnd}, {"sse2", plainLinesEndSse2}};
+#if defined(TINT_PLAIN_BYTES_SSSE3)
+    if (hasSsse3()) all.emplace_back("ssse3", plainLinesEndSsse3);
+#endif
+    return all;
 }
 
 }  // namespace
@@ -30,8 +42,9 @@ TEST(PlainBytes, EveryByteValueAtEveryPlaceOfABlock) {
             std::string_view text(backing.data(), 40);
             for (size_t from : {size_t{0}, size_t{10}, at + 1}) {
                 if (from > text.size()) continue;
-                ASSERT_EQ(plainLinesEnd(text, from), plainLinesByteByByte(text, from))
-                    << value << " at " << at << " from " << from;
+                for (auto [name, search] : searches())
+                    ASSERT_EQ(search(text, from), plainLinesByteByByte(text, from))
+                        << name << ": " << value << " at " << at << " from " << from;
             }
         }
     }
@@ -49,8 +62,9 @@ TEST(PlainBytes, RandomLinesFromEveryStart) {
         backing += "g";
         std::string_view text(backing.data(), backing.size() - 1);
         for (size_t from = 0; from <= text.size(); ++from)
-            ASSERT_EQ(plainLinesEnd(text, from), plainLinesByteByByte(text, from))
-                << round << " from " << from;
+            for (auto [name, search] : searches())
+                ASSERT_EQ(search(text, from), plainLinesByteByByte(text, from))
+                    << name << ": " << round << " from " << from;
     }
 }
 
