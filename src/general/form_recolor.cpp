@@ -67,7 +67,7 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
     bytesLeft_ -= data.size();
 
     ResourceSet resources(pdf_, inks_, QPDFObjectHandle::newNull(),
-                          own.isDictionary() ? own : painter.dictionary(), run_);
+                          own.isDictionary() ? own : painter.dictionary());
     std::string_view content = data;
     painting_.push_back(id);
     ContentRecolor recolor(run_, resources, content, this, &inherited);

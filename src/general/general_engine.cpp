@@ -171,7 +171,7 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
         one.number = static_cast<int64_t>(i) + 1;
         readPageContents(page, one.content.joined);
         one.resources = std::make_unique<ResourceSet>(
-            pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false), run);
+            pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false));
         one.recolor =
             std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
         one.recolor->scan();

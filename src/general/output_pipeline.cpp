@@ -2,7 +2,6 @@
 #include "general/output_pipeline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "output/staged_file.h"
@@ -15,6 +14,11 @@ uint64_t load(const unsigned char* bytes) {
     uint64_t word = 0;
     for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];  // the same on every machine
     return word;
+}
+
+// By hand: this folder is also built as C++17, which has no std::rotl.
+uint64_t rotateLeft(uint64_t value, int bits) {
+    return value << bits | value >> (64 - bits);
 }
 
 uint64_t mix(uint64_t value) {
@@ -30,7 +34,7 @@ uint64_t mix(uint64_t value) {
 void OutputDigest::block(const unsigned char* bytes) {
     // Four lanes, so the multiplications of one block overlap.
     for (int lane = 0; lane < 4; ++lane)
-        lanes_[lane] = std::rotl(lanes_[lane] ^ load(bytes + 8 * lane), 29) * kMultiplier;
+        lanes_[lane] = rotateLeft(lanes_[lane] ^ load(bytes + 8 * lane), 29) * kMultiplier;
 }
 
 void OutputDigest::add(std::string_view text) {
@@ -58,8 +62,8 @@ std::string OutputDigest::hex() const {
     std::memcpy(padded, tail_, tailSize_);
     padded[31] = static_cast<unsigned char>(tailSize_);
     last.block(padded);
-    uint64_t halves[2] = {mix(last.lanes_[0] ^ std::rotl(last.lanes_[2], 17) ^ length_),
-                          mix(last.lanes_[1] ^ std::rotl(last.lanes_[3], 17) ^ ~length_)};
+    uint64_t halves[2] = {mix(last.lanes_[0] ^ rotateLeft(last.lanes_[2], 17) ^ length_),
+                          mix(last.lanes_[1] ^ rotateLeft(last.lanes_[3], 17) ^ ~length_)};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
     for (uint64_t half : halves)

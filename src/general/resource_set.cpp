@@ -71,8 +71,8 @@ bool paintsRgb(QPDFObjectHandle object) {
 }
 
 ResourceSet::ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner,
-                         QPDFObjectHandle resources, RunContext& run)
-    : pdf_(pdf), inks_(inks), owner_(owner), run_(run), resources_(resources),
+                         QPDFObjectHandle resources)
+    : pdf_(pdf), inks_(inks), owner_(owner), resources_(resources),
       serial_(++nextSerial) {}
 
 ResourceSet::ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run)
@@ -80,7 +80,6 @@ ResourceSet::ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run)
       ownInks_(std::make_unique<InkNames>(pdf, run)),
       inks_(*ownInks_),
       owner_(page.getObjectHandle()),
-      run_(run),
       resources_(page.getAttribute("/Resources", false)),
       serial_(++nextSerial) {}
 

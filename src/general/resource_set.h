@@ -34,8 +34,7 @@ class ResourceSet {
 public:
     // `owner` is the page dictionary or the form's stream, whose own
     // /Resources (or, when it has none, `resources`) are read.
-    ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner, QPDFObjectHandle resources,
-                RunContext& run);
+    ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner, QPDFObjectHandle resources);
     // A page's, with its inherited resources and inks of its own.
     ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run);
     ~ResourceSet();
@@ -84,7 +83,6 @@ private:
     std::unique_ptr<InkNames> ownInks_;
     InkNames& inks_;
     QPDFObjectHandle owner_;
-    RunContext& run_;
     QPDFObjectHandle resources_;
     std::map<std::string, SpaceKind> spaces_;
     std::map<std::string, StateFacts> states_;

@@ -115,7 +115,7 @@ public:
         run.cmykConversion = convert;
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, 0);
-        ResourceSet resources(pdf, inks, page, page.getKey("/Resources"), run);
+        ResourceSet resources(pdf, inks, page, page.getKey("/Resources"));
         ContentRecolor recolor(run, resources, content, &forms);
         std::string out = recolor.rewrite();
         counts = recolor.counts();
