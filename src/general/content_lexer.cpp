@@ -3,8 +3,9 @@
 #include "general/content_lexer.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
+
+#include "text/number_reading.h"
 
 namespace {
 
@@ -36,32 +37,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Integer: optional sign and digits. Real: optional sign, digits with one '.',
-// at least one digit. Anything else (1.2.3, --1, 1e5) is no number.
-TokenKind numberKind(std::string_view word, bool& isNumber) {
-    size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
-    size_t digits = 0;
-    size_t dots = 0;
-    for (; i < word.size(); ++i) {
-        if (isDigit(word[i])) {
-            ++digits;
-        } else if (word[i] == '.' && dots == 0) {
-            ++dots;
-        } else {
-            isNumber = false;
-            return TokenKind::Operator;
-        }
-    }
-    isNumber = digits > 0;
-    return dots ? TokenKind::Real : TokenKind::Integer;
-}
-
 TokenKind wordKind(std::string_view word) {
     char first = word[0];
     if (isDigit(first) || first == '+' || first == '-' || first == '.') {
-        bool isNumber = false;
-        TokenKind kind = numberKind(word, isNumber);
-        return isNumber ? kind : TokenKind::Operator;
+        PdfNumberForm form = pdfNumberForm(word);
+        if (form == PdfNumberForm::None) return TokenKind::Operator;
+        return form == PdfNumberForm::Real ? TokenKind::Real : TokenKind::Integer;
     }
     if (word == "true" || word == "false") return TokenKind::Bool;
     if (word == "null") return TokenKind::Null;
@@ -217,23 +198,3 @@ std::string decodeName(std::string_view nameToken) {
     return name;
 }
 
-bool tokenNumber(std::string_view text, double& value) {
-    if (text.empty()) return false;
-    bool isNumber = false;
-    numberKind(text, isNumber);
-    if (!isNumber) return false;
-    if (text[0] == '+') text.remove_prefix(1);
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::fixed);
-    if (end != last) return false;
-    if (error == std::errc::result_out_of_range) {
-        // Too small for a double is zero; too large is no usable number.
-        for (char c : text) {
-            if (c == '.') break;
-            if (c >= '1' && c <= '9') return false;
-        }
-        value = text[0] == '-' ? -0.0 : 0.0;
-        return true;
-    }
-    return error == std::errc();
-}

@@ -2,7 +2,6 @@
 // graphics states. Every object on the way must be present, in use, met once,
 // and laid out so that the run can read it and write it back unharmed.
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -13,6 +12,7 @@
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "pdf/text_scan.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -265,7 +265,7 @@ private:
             if (!ca.empty()) {
                 // Opacities outside 0..1 are clamped where they are used; only
                 // values that have no float at all are refused.
-                double parsed = std::strtod(ca.c_str(), nullptr);
+                double parsed = readDouble(ca);
                 if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
                     return fail(name + ": /ca " + std::string(trimWhiteSpace(ca)) +
                                 " is not a number");

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "pdf/dictionary_scan.h"
-#include "pdf/number_text.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 size_t findFirst(std::string_view text, std::string_view pattern, size_t start) {

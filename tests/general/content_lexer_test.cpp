@@ -587,33 +587,6 @@ TEST(ContentLexerAgreement, RandomStreamsReadAsQpdfReadsThem) {
     EXPECT_GT(images, 1000);
 }
 
-struct NumberCase {
-    const char* text;
-    bool isNumber;
-    double value;
-};
-
-TEST(TokenNumber, ReadsIntegersAndRealsOnly) {
-    const std::string tiny = "0." + std::string(400, '0') + "1";
-    const std::string huge = std::string(400, '9');
-    const NumberCase cases[] = {
-        {"12", true, 12},         {"-3", true, -3},       {"+4", true, 4},
-        {"-3.", true, -3},        {"+.2", true, 0.2},     {".5", true, 0.5},
-        {"007", true, 7},         {"-0.25", true, -0.25}, {tiny.c_str(), true, 0},
-        {"", false, 0},           {"1.2.3", false, 0},    {"--1", false, 0},
-        {"-.", false, 0},         {"1e5", false, 0},      {"inf", false, 0},
-        {"nan", false, 0},        {"+-1", false, 0},      {" 1", false, 0},
-        {huge.c_str(), false, 0},
-    };
-    for (const NumberCase& c : cases) {
-        double value = -99;
-        EXPECT_EQ(tokenNumber(c.text, value), c.isNumber) << c.text;
-        if (c.isNumber) {
-            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
-        }
-    }
-}
-
 TEST(DecodeName, DecodesValidEscapesAndKeepsStrayHashes) {
     const std::pair<const char*, const char*> cases[] = {
         {"/a#41", "aA"}, {"/A#20B", "A B"}, {"/#2Fx", "/x"}, {"/a#4", "a#4"},
