@@ -197,4 +197,3 @@ std::string decodeName(std::string_view nameToken) {
     }
     return name;
 }
-

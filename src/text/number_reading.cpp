@@ -11,7 +11,9 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -87,7 +89,9 @@ uint32_t readHex32(std::string_view text) {
     return negative ? 0u - result : result;
 }
 
-double readDouble(std::string_view text) { return strtodOf(text); }
+double readDouble(std::string_view text) {
+    return strtodOf(text);
+}
 
 double leadingDecimal(std::string_view text) {
     size_t i = 0;
