@@ -13,7 +13,9 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::optional<int64_t> oldLeadingInteger(std::string_view text) {
     size_t i = 0;
@@ -84,9 +86,12 @@ bool oldTokenNumber(std::string_view text, double& value) {
     size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
     size_t digits = 0, dots = 0;
     for (; i < text.size(); ++i) {
-        if (isDigit(text[i])) ++digits;
-        else if (text[i] == '.' && dots == 0) ++dots;
-        else return false;
+        if (isDigit(text[i]))
+            ++digits;
+        else if (text[i] == '.' && dots == 0)
+            ++dots;
+        else
+            return false;
     }
     if (digits == 0) return false;
     if (text[0] == '+') text.remove_prefix(1);
@@ -104,7 +109,9 @@ bool oldTokenNumber(std::string_view text, double& value) {
     return error == std::errc();
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 std::string randomText(std::mt19937_64& random) {
     static const std::string alphabet = " \t\n\v+-..0123456789000999eExXaf";

@@ -59,10 +59,14 @@ TEST(NumberReading, LeadingIntegers) {
 
 TEST(NumberReading, Hexadecimal) {
     const std::pair<std::string, uint32_t> cases[] = {
-        {"FFFFFFFF", 0xFFFFFFFFu},  {"100000000", 0xFFFFFFFFu},
-        {std::string(5000, 'f'), 0xFFFFFFFFu}, {"0x", 0u},
-        {"0x1F", 0x1Fu},            {" -1", 0xFFFFFFFFu},
-        {"c545c3zz", 0xC545C3u},    {"", 0u},
+        {"FFFFFFFF", 0xFFFFFFFFu},
+        {"100000000", 0xFFFFFFFFu},
+        {std::string(5000, 'f'), 0xFFFFFFFFu},
+        {"0x", 0u},
+        {"0x1F", 0x1Fu},
+        {" -1", 0xFFFFFFFFu},
+        {"c545c3zz", 0xC545C3u},
+        {"", 0u},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(readHex32(text), value) << text;
 }
