@@ -89,6 +89,14 @@ uint32_t readHex32(std::string_view text) {
     return negative ? 0u - result : result;
 }
 
+std::optional<int64_t> wholeInteger(std::string_view text) {
+    int64_t value = 0;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
 double readDouble(std::string_view text) {
     return strtodOf(text);
 }

@@ -25,6 +25,10 @@ int32_t readInt32(std::string_view text);
 // "0x", hexadecimal digits; saturates at 0xFFFFFFFF; no digits give 0.
 uint32_t readHex32(std::string_view text);
 
+// A whole text that is a decimal integer, as options are written: an optional
+// minus and the digits, nothing around them. Empty otherwise, or beyond 64 bits.
+std::optional<int64_t> wholeInteger(std::string_view text);
+
 // The full strtod syntax after leading white space; no number gives 0.
 double readDouble(std::string_view text);
 

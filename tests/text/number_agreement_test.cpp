@@ -109,6 +109,14 @@ bool oldTokenNumber(std::string_view text, double& value) {
     return error == std::errc();
 }
 
+// --pages read page numbers so; --threads an int, which keeps the same verdicts.
+std::optional<int64_t> oldPageNumber(std::string_view text) {
+    int64_t page = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return page;
+    return std::nullopt;
+}
+
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -134,6 +142,7 @@ TEST(NumberAgreement, SharedReadersReadAsTheOldOnes) {
         ASSERT_EQ(readLeadingInteger(text).value, std::strtoll(text.c_str(), nullptr, 10));
         ASSERT_TRUE(sameBits(leadingDecimal(text), oldLeadingNumber(text)));
         ASSERT_EQ(isPdfNumber(text), oldIsPdfNumber(text));
+        ASSERT_EQ(wholeInteger(text), oldPageNumber(text));
         double now = -99, before = -99;
         ASSERT_EQ(readPdfReal(text, now), oldTokenNumber(text, before));
         ASSERT_TRUE(sameBits(now, before));

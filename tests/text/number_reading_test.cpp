@@ -57,6 +57,24 @@ TEST(NumberReading, LeadingIntegers) {
     }
 }
 
+TEST(NumberReading, WholeIntegers) {
+    const std::pair<std::string, std::optional<int64_t>> cases[] = {
+        {"64", 64},
+        {"-3", -3},
+        {"007", 7},
+        {"9223372036854775807", kMax},
+        {"9223372036854775808", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"5x", std::nullopt},
+        {"1.0", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(wholeInteger(text), value) << text;
+}
+
 TEST(NumberReading, Hexadecimal) {
     const std::pair<std::string, uint32_t> cases[] = {
         {"FFFFFFFF", 0xFFFFFFFFu},
