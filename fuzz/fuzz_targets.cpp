@@ -12,6 +12,7 @@
 #include "general/general_engine.h"
 #include "run/page_selection.h"
 #include "pdf/pdf_document.h"
+#include "text/number_reading.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
 
@@ -124,7 +125,7 @@ void fuzzContentLexer(const uint8_t* data, size_t size) {
         switch (token.kind) {
             case TokenKind::Integer:
             case TokenKind::Real:
-                require(tokenNumber(text, value) || text.size() > 300);
+                require(readPdfReal(text, value) || text.size() > 300);
                 break;
             case TokenKind::Name:
                 require(text[0] == '/' && decodeName(text).size() < text.size());

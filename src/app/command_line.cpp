@@ -1,8 +1,9 @@
 // Option parsing: one table of options for both programs.
 #include "app/command_line.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "text/number_reading.h"
 
 namespace {
 
@@ -24,11 +25,10 @@ std::string setEngine(std::string_view value, RunOptions& options) {
 }
 
 std::string setThreads(std::string_view value, RunOptions& options) {
-    int count = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
-    if (error != std::errc() || end != value.data() + value.size() || count < 1 || count > 64)
+    std::optional<int64_t> count = wholeInteger(value);
+    if (!count || *count < 1 || *count > 64)
         return "--threads takes a number from 1 to 64, not '" + std::string(value) + "'";
-    options.threads = count;
+    options.threads = static_cast<int>(*count);
     return "";
 }
 

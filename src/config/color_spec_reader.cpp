@@ -5,7 +5,7 @@
 #include "app/run_context.h"
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
-#include "config/number_reading.h"
+#include "text/number_reading.h"
 #include "xml/xml_path.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/number_reading.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 std::optional<ColorFunction> parseColorFunction(std::string_view text) {

@@ -7,7 +7,7 @@
 
 #include "app/run_context.h"
 #include "config/color_syntax.h"
-#include "config/number_reading.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 #include "xml/xml_path.h"
 

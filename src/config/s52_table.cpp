@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/run_context.h"
-#include "config/number_reading.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 #include "xml/file_bytes.h"
 

@@ -3,8 +3,9 @@
 #include "general/content_lexer.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
+
+#include "text/number_reading.h"
 
 namespace {
 
@@ -36,64 +37,16 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Integer: optional sign and digits. Real: optional sign, digits with one '.',
-// at least one digit. Anything else (1.2.3, --1, 1e5) is no number.
-TokenKind numberKind(std::string_view word, bool& isNumber) {
-    size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
-    size_t digits = 0;
-    size_t dots = 0;
-    for (; i < word.size(); ++i) {
-        if (isDigit(word[i])) {
-            ++digits;
-        } else if (word[i] == '.' && dots == 0) {
-            ++dots;
-        } else {
-            isNumber = false;
-            return TokenKind::Operator;
-        }
-    }
-    isNumber = digits > 0;
-    return dots ? TokenKind::Real : TokenKind::Integer;
-}
-
 TokenKind wordKind(std::string_view word) {
     char first = word[0];
     if (isDigit(first) || first == '+' || first == '-' || first == '.') {
-        bool isNumber = false;
-        TokenKind kind = numberKind(word, isNumber);
-        return isNumber ? kind : TokenKind::Operator;
+        PdfNumberForm form = pdfNumberForm(word);
+        if (form == PdfNumberForm::None) return TokenKind::Operator;
+        return form == PdfNumberForm::Real ? TokenKind::Real : TokenKind::Integer;
     }
     if (word == "true" || word == "false") return TokenKind::Bool;
     if (word == "null") return TokenKind::Null;
     return TokenKind::Operator;
-}
-
-// A number of at most 15 digits is exact as an integer and 10^15 is exact,
-// so one division rounds it as from_chars does, at a fraction of the cost.
-// False for anything else, which the general reading takes.
-bool shortDecimal(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = text[0] == '-';
-    size_t i = negative || text[0] == '+' ? 1 : 0;
-    uint64_t mantissa = 0;
-    size_t digits = 0;
-    size_t fraction = 0;
-    bool dot = false;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '.' && !dot) {
-            dot = true;
-            continue;
-        }
-        if (!isDigit(c) || ++digits > 15) return false;
-        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-        if (dot) ++fraction;
-    }
-    if (digits == 0) return false;
-    value = static_cast<double>(mantissa) / kPowers[fraction];
-    if (negative) value = -value;
-    return true;
 }
 
 }  // namespace
@@ -212,24 +165,6 @@ ContentToken ContentLexer::next() {
         case '}':
             break;
         default: {
-            // Most words are numbers: they are told apart while they are read.
-            size_t digits = 0;
-            size_t dots = 0;
-            if (data[i] == '+' || data[i] == '-') ++i;
-            for (; i < size; ++i) {
-                char c = data[i];
-                if (isDigit(c)) {
-                    ++digits;
-                } else if (c == '.') {
-                    ++dots;
-                } else {
-                    break;
-                }
-            }
-            if ((i == size || classOf(data[i]) != kRegular) && digits > 0 && dots <= 1) {
-                token = {dots ? TokenKind::Real : TokenKind::Integer, start, i};
-                break;
-            }
             while (i < size && classOf(data[i]) == kRegular) ++i;
             std::string_view word(data + start, i - start);
             token = {wordKind(word), start, i};
@@ -261,26 +196,4 @@ std::string decodeName(std::string_view nameToken) {
         }
     }
     return name;
-}
-
-bool tokenNumber(std::string_view text, double& value) {
-    if (text.empty()) return false;
-    if (shortDecimal(text, value)) return true;
-    bool isNumber = false;
-    numberKind(text, isNumber);
-    if (!isNumber) return false;
-    if (text[0] == '+') text.remove_prefix(1);
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::fixed);
-    if (end != last) return false;
-    if (error == std::errc::result_out_of_range) {
-        // Too small for a double is zero; too large is no usable number.
-        for (char c : text) {
-            if (c == '.') break;
-            if (c >= '1' && c <= '9') return false;
-        }
-        value = text[0] == '-' ? -0.0 : 0.0;
-        return true;
-    }
-    return error == std::errc();
 }

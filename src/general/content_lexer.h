@@ -58,6 +58,3 @@ private:
 
 // A name token's text without the '/' and with #xx escapes decoded.
 std::string decodeName(std::string_view nameToken);
-
-// The value of an Integer or Real token; false when the text is not a number.
-bool tokenNumber(std::string_view text, double& value);

@@ -15,6 +15,7 @@
 #include "output/pdf_name.h"
 #include "recolor/color_text.h"
 #include "text/format_text.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -96,7 +97,7 @@ bool ContentRecolor::operandNumbers(size_t count, double* values) const {
         const ContentToken& token = operands_[i];
         if (token.kind != TokenKind::Integer && token.kind != TokenKind::Real) return false;
         std::string_view text = content_.substr(token.start, token.end - token.start);
-        if (!tokenNumber(text, values[i])) return false;
+        if (!readPdfReal(text, values[i])) return false;
     }
     return true;
 }

@@ -42,27 +42,25 @@ bool isOneLineLength(std::string_view value) {
     return rest.empty() || rest == "stream";
 }
 
-bool nestedEndsLine(std::string_view value) {
-    DictionarySpan span = dictionarySpan(value, 0);
-    return span.close != kNotFound && onlyWhiteSpace(value.substr(span.close + 2));
+bool nestedEndsLine(const RawPair& pair) {
+    return pair.close != kNotFound && onlyWhiteSpace(pair.value.substr(pair.close + 2));
 }
 
 }  // namespace
 
-std::string keyLayoutFault(std::string_view region) {
-    if (region.empty()) return "no dictionary";
-    if (dictionarySpan(region, 0).close == kNotFound) return "dictionary is not closed";
-    PairScan scan = scanPairs(region);
+std::string keyLayoutFault(const ScannedDictionary& dictionary) {
+    if (dictionary.region.empty()) return "no dictionary";
+    if (dictionary.span.close == kNotFound) return "dictionary is not closed";
+    const PairScan& scan = dictionary.scan;
     if (!scan.badKey.empty()) return "key " + shownKey(scan.badKey) + " is not followed by a space";
     return "";
 }
 
-std::string lineLayoutFault(std::string_view region, bool oneLineLength) {
-    PairScan scan = scanPairs(region);
+std::string lineLayoutFault(const ScannedDictionary& dictionary, bool oneLineLength) {
+    const PairScan& scan = dictionary.scan;
     if (scan.pairs.empty()) return "";
-    DictionarySpan span = dictionarySpan(region, 0);
-    if (span.close == kNotFound) return "dictionary is not closed";
-    if (!closeBeginsLine(region, span.close)) {
+    if (dictionary.span.close == kNotFound) return "dictionary is not closed";
+    if (!closeBeginsLine(dictionary.region, dictionary.span.close)) {
         const RawPair& only = scan.pairs.front();
         bool lengthLine = oneLineLength && scan.pairs.size() == 1 && only.key == "/Length" &&
                           only.kind == ValueKind::Plain && isOneLineLength(only.value);
@@ -70,7 +68,7 @@ std::string lineLayoutFault(std::string_view region, bool oneLineLength) {
         return "closing >> does not begin a line (one entry per line expected)";
     }
     for (const RawPair& pair : scan.pairs) {
-        if (pair.kind == ValueKind::Dictionary && !nestedEndsLine(pair.value))
+        if (pair.kind == ValueKind::Dictionary && !nestedEndsLine(pair))
             return "dictionary value of " + shownKey(pair.key) + " does not end its line";
         if (pair.kind == ValueKind::Plain && (pair.value.find("<<") != std::string_view::npos ||
                                               pair.value.find(">>") != std::string_view::npos))

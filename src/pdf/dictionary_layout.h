@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+struct ScannedDictionary;
+
 // The dictionary region exists, closes, and every key is followed by a space.
-std::string keyLayoutFault(std::string_view region);
+std::string keyLayoutFault(const ScannedDictionary& dictionary);
 
 // One entry per line: the closing ">>" begins a line, each nested dictionary
 // value ends its line, and no other value holds "<<" or ">>". With
 // `oneLineLength`, a dictionary whose only entry is an integer /Length may
 // stand on one line, since that value is always replaced.
-std::string lineLayoutFault(std::string_view region, bool oneLineLength = false);
+std::string lineLayoutFault(const ScannedDictionary& dictionary, bool oneLineLength = false);

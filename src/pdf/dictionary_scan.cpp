@@ -2,6 +2,8 @@
 // past the text whatever it holds.
 #include "pdf/dictionary_scan.h"
 
+#include <algorithm>
+
 #include "text/tokenizer.h"
 
 namespace {
@@ -45,6 +47,15 @@ DictionarySpan dictionarySpan(std::string_view text, size_t start) {
     return span;
 }
 
+std::string_view spanRegion(std::string_view text, DictionarySpan span) {
+    if (span.open == kNotFound) return text.substr(0, 0);
+    if (span.close == kNotFound) return text.substr(span.open);
+    size_t end = span.close + 2;
+    size_t lineEnd = findFirst(text, "\n", end);
+    if (lineEnd != kNotFound) end = lineEnd + 1;
+    return text.substr(span.open, end - span.open);
+}
+
 PairScan scanPairs(std::string_view region) {
     PairScan scan;
     size_t end = findLast(region, ">>");
@@ -67,7 +78,9 @@ PairScan scanPairs(std::string_view region) {
             pos = v + 1 + pair.value.size();
         } else if (pairAt(region, v, '<')) {
             pair.kind = ValueKind::Dictionary;
-            pair.value = dictionaryRegion(region, v);
+            DictionarySpan span = dictionarySpan(region, v);
+            pair.value = spanRegion(region, span);
+            if (span.close != kNotFound) pair.close = span.close - span.open;
             pos = v + pair.value.size();
         } else {
             size_t lineEnd = findFirst(region, "\n", v);
@@ -78,4 +91,41 @@ PairScan scanPairs(std::string_view region) {
         scan.pairs.push_back(pair);
     }
     return scan;
+}
+
+const RawPair* ScannedDictionary::find(std::string_view key) const {
+    for (const RawPair& pair : scan.pairs)
+        if (pair.key == key) return &pair;
+    return nullptr;
+}
+
+std::vector<RawPair> ScannedDictionary::byKey() const {
+    std::vector<RawPair> pairs = scan.pairs;
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const RawPair& a, const RawPair& b) { return a.key < b.key; });
+    auto repeated = std::unique(pairs.begin(), pairs.end(),
+                                [](const RawPair& a, const RawPair& b) { return a.key == b.key; });
+    pairs.erase(repeated, pairs.end());
+    return pairs;
+}
+
+ScannedDictionary scanDictionary(std::string_view text, size_t start) {
+    ScannedDictionary dictionary;
+    DictionarySpan span = dictionarySpan(text, start);
+    dictionary.region = spanRegion(text, span);
+    if (span.open != kNotFound) {
+        dictionary.span.open = 0;
+        if (span.close != kNotFound) dictionary.span.close = span.close - span.open;
+    }
+    dictionary.scan = scanPairs(dictionary.region);
+    return dictionary;
+}
+
+ScannedDictionary scanDictionary(const RawPair& pair) {
+    if (pair.kind != ValueKind::Dictionary) return scanDictionary(pair.value, 0);
+    ScannedDictionary dictionary;
+    dictionary.region = pair.value;
+    dictionary.span = {0, pair.close};
+    dictionary.scan = scanPairs(dictionary.region);
+    return dictionary;
 }

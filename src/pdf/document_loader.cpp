@@ -6,18 +6,36 @@
 
 namespace {
 
+// The keys the trailer is asked about, found as bytes anywhere in it (a
+// trailer written on one line hides its later keys from the scans), in one pass.
+struct TrailerKeys {
+    bool root = false;
+    bool prev = false;
+    bool encrypt = false;
+};
+
+TrailerKeys trailerKeys(std::string_view trailer) {
+    TrailerKeys keys;
+    for (size_t at = trailer.find('/'); at != std::string_view::npos; at = trailer.find('/', at + 1)) {
+        std::string_view name = trailer.substr(at, 8);
+        keys.root = keys.root || name.substr(0, 5) == "/Root";
+        keys.prev = keys.prev || name.substr(0, 5) == "/Prev";
+        keys.encrypt = keys.encrypt || name == "/Encrypt";
+    }
+    return keys;
+}
+
 bool checkTrailer(PdfDocument& document, size_t trailerPosition, std::string& fault) {
-    std::string_view trailer = dictionaryRegion(document.input, trailerPosition);
-    // Byte searches: a trailer written on one line hides its later keys from the scans.
-    if (findFirst(trailer, "/Root") == kNotFound) {
+    TrailerKeys keys = trailerKeys(dictionaryRegion(document.input, trailerPosition));
+    if (!keys.root) {
         fault = "The trailer has no /Root";
         return false;
     }
-    if (findFirst(trailer, "/Prev") != kNotFound) {
+    if (keys.prev) {
         fault = "The trailer holds /Prev (incrementally updated files are not supported)";
         return false;
     }
-    if (findFirst(trailer, "/Encrypt") != kNotFound) {
+    if (keys.encrypt) {
         fault = "The trailer holds /Encrypt (encrypted files are not supported)";
         return false;
     }

@@ -1,9 +1,9 @@
-// Checked number reading for the PDF scans: no wrap-around, no reads past the text.
+// References and direct integers in PDF values: no reads past the text.
 #include "pdf/number_text.h"
 
-#include <charconv>
 #include <limits>
 
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -26,22 +26,6 @@ std::string_view nextToken(std::string_view text, size_t& pos) {
 }
 
 }  // namespace
-
-std::optional<int64_t> leadingInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isWhiteSpace(text[i])) ++i;
-    size_t numberStart = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i >= text.size() || !isDigit(text[i])) return 0;
-    // from_chars takes "-" but not "+"; start at the digits for "+".
-    if (text[numberStart] == '+') numberStart = i;
-    size_t end = i;
-    while (end < text.size() && isDigit(text[end])) ++end;
-    int64_t value = 0;
-    auto result = std::from_chars(text.data() + numberStart, text.data() + end, value);
-    if (result.ec != std::errc()) return std::nullopt;
-    return value;
-}
 
 std::optional<int32_t> referenceNumber(std::string_view value) {
     size_t pos = 0;

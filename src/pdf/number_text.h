@@ -1,14 +1,10 @@
-// Checked reading of the numbers that PDF text holds: leading integers as the
-// C library reads them, object references, and direct integers.
+// The shapes of PDF values that hold numbers: object references and direct
+// integers; the numbers themselves are read by text/number_reading.h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-// The leading integer of a text: white space skipped, an optional sign, the
-// digits; no digits give 0. Empty when the number does not fit 64 bits.
-std::optional<int64_t> leadingInteger(std::string_view text);
 
 // The object number of a reference "N G R" at the start of a value (white
 // space around the fields allowed, anything may follow the "R"). Empty when the

@@ -2,17 +2,18 @@
 // graphics states. Every object on the way must be present, in use, met once,
 // and laid out so that the run can read it and write it back unharmed.
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "pdf/dictionary_layout.h"
+#include "pdf/dictionary_scan.h"
 #include "pdf/loader_steps.h"
 #include "pdf/number_text.h"
-#include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "pdf/text_scan.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -58,14 +59,13 @@ public:
     PageWalk(PdfDocument& document, std::string& fault) : document_(document), fault_(fault) {}
 
     bool run() {
-        std::string_view region;
+        ScannedDictionary catalog, node;
         int32_t root = document_.rootObject;
-        if (!enter("Catalog", root, region)) return false;
+        if (!enter("Catalog", root, catalog)) return false;
         int32_t pages = 0;
-        if (!reference(tokenizeDictionary(region), region, "/Pages", label("Catalog", root),
-                       pages) ||
-            !enter("Page tree node", pages, region) ||
-            !firstKid(tokenizeDictionary(region), region, label("Page tree node", pages)))
+        if (!reference(catalog, "/Pages", label("Catalog", root), pages) ||
+            !enter("Page tree node", pages, node) ||
+            !firstKid(node, label("Page tree node", pages)))
             return false;
         return page() && content() && graphicsStates();
     }
@@ -74,17 +74,22 @@ private:
     PdfDocument& document_;
     std::string& fault_;
     std::set<int32_t> visited_;
-    RawDictionary graphicsStateRefs_;
-    std::map<int32_t, std::string_view> stateRegions_;
+    std::vector<RawPair> graphicsStateRefs_;
+    // A state named twice is scanned once: its region and its /ca value.
+    struct StateFacts {
+        std::string_view region;
+        std::string_view ca;
+    };
+    std::map<int32_t, StateFacts> states_;
 
     bool fail(std::string fault) {
         fault_ = std::move(fault);
         return false;
     }
 
-    // The dictionary region of a walked object, once it passed the checks
-    // that every walked dictionary gets.
-    bool enter(const std::string& what, int32_t number, std::string_view& region) {
+    // The dictionary of a walked object, once it passed the checks that every
+    // walked dictionary gets.
+    bool enter(const std::string& what, int32_t number, ScannedDictionary& dictionary) {
         std::string name = label(what, number);
         auto found = document_.objectsByNumber.find(number);
         if (found == document_.objectsByNumber.end()) return fail(name + " is missing");
@@ -95,14 +100,15 @@ private:
         body = body == kNotFound ? text.size() : body + 3;
         while (body < text.size() && isWhiteSpace(text[body])) ++body;
         if (text.substr(body, 2) != "<<") return fail(name + " is not a dictionary");
-        region = dictionaryRegion(text, body);
-        std::string fault = keyLayoutFault(region);
+        dictionary = scanDictionary(text, body);
+        std::string fault = keyLayoutFault(dictionary);
         return fault.empty() || fail(name + ": " + fault);
     }
 
-    bool laidOut(const std::string& name, std::string_view region, bool oneLineLength = false) {
-        std::string fault = keyLayoutFault(region);
-        if (fault.empty()) fault = lineLayoutFault(region, oneLineLength);
+    bool laidOut(const std::string& name, const ScannedDictionary& dictionary,
+                 bool oneLineLength = false) {
+        std::string fault = keyLayoutFault(dictionary);
+        if (fault.empty()) fault = lineLayoutFault(dictionary, oneLineLength);
         return fault.empty() || fail(name + ": " + fault);
     }
 
@@ -114,34 +120,34 @@ private:
         return fail(name + " has no " + std::string(key));
     }
 
-    bool reference(const RawDictionary& dictionary, std::string_view region, std::string_view key,
+    bool reference(const ScannedDictionary& dictionary, std::string_view key,
                    const std::string& name, int32_t& number) {
-        auto found = dictionary.find(key);
-        if (found == dictionary.end()) return missing(region, key, name);
-        std::optional<int32_t> target = referenceNumber(found->second);
+        const RawPair* found = dictionary.find(key);
+        if (!found) return missing(dictionary.region, key, name);
+        std::optional<int32_t> target = referenceNumber(found->value);
         if (!target) return fail(name + ": " + std::string(key) + " is not a reference");
         number = *target;
         return true;
     }
 
     // An optional entry whose value must be an inline dictionary; empty when absent.
-    bool inlineDictionary(const RawDictionary& dictionary, std::string_view key,
-                          const std::string& owner, std::string_view& value) {
+    bool inlineDictionary(const ScannedDictionary& dictionary, std::string_view key,
+                          const std::string& owner, ScannedDictionary& value) {
         value = {};
-        auto found = dictionary.find(key);
-        if (found == dictionary.end()) return true;
+        const RawPair* found = dictionary.find(key);
+        if (!found) return true;
         std::string name = owner + " " + std::string(key);
-        if (found->second.substr(0, 2) != "<<")
-            return fail(name + " is not an inline dictionary");
-        value = found->second;
+        if (found->value.substr(0, 2) != "<<") return fail(name + " is not an inline dictionary");
+        value = scanDictionary(*found);
         return laidOut(name, value);
     }
 
-    bool firstKid(const RawDictionary& node, std::string_view region, const std::string& name) {
-        auto kids = node.find("/Kids");
-        if (kids == node.end()) return missing(region, "/Kids", name);
-        if (kids->second.substr(0, 1) != "[") return fail(name + ": /Kids is not an inline array");
-        std::string_view array = arrayRegion(kids->second, 0);
+    bool firstKid(const ScannedDictionary& node, const std::string& name) {
+        const RawPair* kids = node.find("/Kids");
+        if (!kids) return missing(node.region, "/Kids", name);
+        if (kids->value.substr(0, 1) != "[") return fail(name + ": /Kids is not an inline array");
+        // The pair scan took the value as the array's region already.
+        std::string_view array = kids->value;
         if (array.size() < 2 || array.back() != ']') return fail(name + ": /Kids is not closed");
         std::string_view inner = array.substr(1, array.size() - 2);
         if (trimWhiteSpace(inner).empty()) return fail(name + ": /Kids is empty");
@@ -154,53 +160,53 @@ private:
     bool page() {
         int32_t number = document_.pageObject;
         std::string name = label("Page", number);
-        std::string_view region;
-        if (!enter("Page", number, region)) return false;
-        RawDictionary page = tokenizeDictionary(region);
-        auto type = page.find("/Type");
-        if (type == page.end() && keyOnAnotherEntrysLine(region, "/Type"))
-            return missing(region, "/Type", name);
-        if (type == page.end() || firstToken(type->second) != "/Page")
+        ScannedDictionary page;
+        if (!enter("Page", number, page)) return false;
+        const RawPair* type = page.find("/Type");
+        if (!type && keyOnAnotherEntrysLine(page.region, "/Type"))
+            return missing(page.region, "/Type", name);
+        if (!type || firstToken(type->value) != "/Page")
             return fail("The first entry of /Kids, object " + std::to_string(number) +
                         ", is not a leaf page");
-        if (!laidOut(name, region)) return false;
-        auto contents = page.find("/Contents");
-        if (contents == page.end()) return missing(region, "/Contents", name);
-        if (trimWhiteSpace(contents->second).substr(0, 1) == "[")
+        if (!laidOut(name, page)) return false;
+        const RawPair* contents = page.find("/Contents");
+        if (!contents) return missing(page.region, "/Contents", name);
+        if (trimWhiteSpace(contents->value).substr(0, 1) == "[")
             return fail(name + ": /Contents is an array (one content stream expected)");
-        if (!reference(page, region, "/Contents", name, document_.contentsObject)) return false;
+        if (!reference(page, "/Contents", name, document_.contentsObject)) return false;
 
-        auto resources = page.find("/Resources");
-        if (resources == page.end()) return missing(region, "/Resources", name);
+        const RawPair* resources = page.find("/Resources");
+        if (!resources) return missing(page.region, "/Resources", name);
         std::string resourcesName = name + " /Resources";
-        if (resources->second.substr(0, 2) != "<<")
+        if (resources->value.substr(0, 2) != "<<")
             return fail(resourcesName + " is not an inline dictionary");
-        if (!laidOut(resourcesName, resources->second)) return false;
-        RawDictionary resourceEntries = tokenizeDictionary(resources->second);
-        std::string_view states, colorSpaces;
+        ScannedDictionary resourceEntries = scanDictionary(*resources);
+        if (!laidOut(resourcesName, resourceEntries)) return false;
+        ScannedDictionary states, colorSpaces;
         if (!inlineDictionary(resourceEntries, "/ExtGState", resourcesName, states) ||
             !inlineDictionary(resourceEntries, "/ColorSpace", resourcesName, colorSpaces))
             return false;
-        graphicsStateRefs_ = tokenizeDictionary(states);
-        for (const auto& entry : tokenizeDictionary(colorSpaces))
-            document_.pageColorSpaceNames.emplace(entry.first.substr(1));
+        graphicsStateRefs_ = states.byKey();
+        for (const RawPair& entry : colorSpaces.byKey())
+            document_.pageColorSpaceNames.emplace(entry.key.substr(1));
         return true;
     }
 
     bool content() {
         int32_t number = document_.contentsObject;
         std::string name = label("Content object", number);
-        std::string_view region;
-        if (!enter("Content object", number, region) || !laidOut(name, region, true)) return false;
+        ScannedDictionary dictionary;
+        if (!enter("Content object", number, dictionary) || !laidOut(name, dictionary, true))
+            return false;
+        std::string_view region = dictionary.region;
         // Found by a byte search: a one-line dictionary hides its later keys.
         if (findFirst(region, "/Filter") != kNotFound)
             return fail(name + " has a /Filter (compressed content is not supported)");
-        RawDictionary dictionary = tokenizeDictionary(region);
         // The run corrects /Length by what its edits add, so it must be right to begin with.
-        auto length = dictionary.find("/Length");
-        if (length == dictionary.end()) return missing(region, "/Length", name);
-        std::optional<int64_t> value = leadingInteger(length->second);
-        if (!isDirectInteger(length->second) || !value || *value < 0)
+        const RawPair* length = dictionary.find("/Length");
+        if (!length) return missing(region, "/Length", name);
+        std::optional<int64_t> value = leadingInteger(length->value);
+        if (!isDirectInteger(length->value) || !value || *value < 0)
             return fail(name + ": /Length is not a direct integer");
         return streamData(*document_.objectsByNumber.at(number), name, region, *value);
     }
@@ -242,37 +248,36 @@ private:
     }
 
     bool graphicsStates() {
-        for (const auto& [key, value] : graphicsStateRefs_) {
+        for (const RawPair& pair : graphicsStateRefs_) {
+            std::string_view key = pair.key;
             std::string resourceName(key.substr(1));
             std::string what = "Graphics state " + std::string(key);
-            std::optional<int32_t> number = referenceNumber(value);
+            std::optional<int32_t> number = referenceNumber(pair.value);
             if (!number) return fail("ExtGState entry " + std::string(key) + " is not a reference");
             std::string name = label(what, *number);
-            std::string_view region;
             // Two names for one state are common and harmless: a state is a
             // leaf of the walk, so only its first visit is checked.
-            if (auto seen = stateRegions_.find(*number); seen != stateRegions_.end()) {
-                region = seen->second;
-            } else {
-                if (!enter(what, *number, region) || !laidOut(name, region)) return false;
-                stateRegions_.emplace(*number, region);
+            auto seen = states_.find(*number);
+            if (seen == states_.end()) {
+                ScannedDictionary state;
+                if (!enter(what, *number, state) || !laidOut(name, state)) return false;
+                const RawPair* ca = state.find("/ca");
+                seen = states_.emplace(*number, StateFacts{state.region, ca ? ca->value : ""}).first;
             }
-            ObjectDictionary state;
-            std::string_view text = region;
-            state.parse(text);
+            const StateFacts& state = seen->second;
             float opacity = 0.0f;
-            std::string ca = state.get("ca");
+            std::string_view ca = state.ca;
             if (!ca.empty()) {
                 // Opacities outside 0..1 are clamped where they are used; only
                 // values that have no float at all are refused.
-                double parsed = std::strtod(ca.c_str(), nullptr);
+                double parsed = readDouble(ca);
                 if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
                     return fail(name + ": /ca " + std::string(trimWhiteSpace(ca)) +
                                 " is not a number");
                 opacity = static_cast<float>(parsed);
             }
             document_.graphicsStates.emplace(
-                resourceName, ResourceRecord{*number, resourceName, std::string(region), opacity});
+                resourceName, ResourceRecord{*number, resourceName, std::string(state.region), opacity});
         }
         return true;
     }

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "pdf/dictionary_scan.h"
-#include "pdf/number_text.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 size_t findFirst(std::string_view text, std::string_view pattern, size_t start) {
@@ -26,13 +26,7 @@ std::string_view digitsAfter(std::string_view text, size_t position) {
 }
 
 std::string_view dictionaryRegion(std::string_view text, size_t start) {
-    DictionarySpan span = dictionarySpan(text, start);
-    if (span.open == kNotFound) return text.substr(0, 0);
-    if (span.close == kNotFound) return text.substr(span.open);
-    size_t end = span.close + 2;
-    size_t lineEnd = findFirst(text, "\n", end);
-    if (lineEnd != kNotFound) end = lineEnd + 1;
-    return text.substr(span.open, end - span.open);
+    return spanRegion(text, dictionarySpan(text, start));
 }
 
 std::string_view arrayRegion(std::string_view text, size_t start) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pdf/loader_steps.h"
-#include "pdf/number_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/text_scan.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {

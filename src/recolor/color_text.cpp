@@ -2,42 +2,13 @@
 #include "recolor/color_text.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "pdf/pdf_document.h"
 #include "text/format_text.h"
+#include "text/number_reading.h"
 #include "text/tokenizer.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading decimal number of a token (sign, digits, fraction, exponent);
-// 0 when the token does not start with one. Only that prefix reaches strtod,
-// so hexadecimal floats and words such as "inf" read as 0.
-double leadingNumber(const std::string& token) {
-    size_t i = 0;
-    while (i < token.size() && isWhiteSpace(token[i])) ++i;
-    const size_t begin = i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < token.size() && isDigit(token[i])) ++i, ++digits;
-    if (i < token.size() && token[i] == '.') {
-        ++i;
-        while (i < token.size() && isDigit(token[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0.0;
-    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < token.size() && (token[j] == '+' || token[j] == '-')) ++j;
-        if (j < token.size() && isDigit(token[j])) {
-            while (j < token.size() && isDigit(token[j])) ++j;
-            i = j;
-        }
-    }
-    std::string number = token.substr(begin, i - begin);
-    return std::strtod(number.c_str(), nullptr);
-}
 
 // A colour component scaled to 0..255 and rounded half away from zero; out of
 // range values are kept (they spill into the neighbouring byte) but bounded
@@ -62,9 +33,9 @@ std::string convertColorLine(std::string_view colorLine, uint32_t& rgb) {
     std::string text;
     for (size_t group = 0; group < tokens.size(); group += 4) {
         if (group > 0) text += ' ';
-        double r = leadingNumber(tokens[group]);
-        double g = leadingNumber(tokens[group + 1]);
-        double b = leadingNumber(tokens[group + 2]);
+        double r = leadingDecimal(tokens[group]);
+        double g = leadingDecimal(tokens[group + 1]);
+        double b = leadingDecimal(tokens[group + 2]);
         text += convertedCmykOperands(r, g, b);
         text += tokens[group + 3] == "RG" ? " K" : " k";
         rgb = rgbValue(r, g, b);

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <unordered_set>
 #include <vector>
 
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/plain_bytes.h"
+#include "text/number_reading.h"
 
 namespace {
 
@@ -35,15 +35,9 @@ bool isNumber(std::string_view token) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-double numberValue(std::string_view token) {
-    if (!token.empty() && token[0] == '+') token.remove_prefix(1);
-    double value = 0.0;
-    std::from_chars(token.data(), token.data() + token.size(), value);
-    return value;
-}
-
+// Compared as the line engine reads a colour line's numbers.
 bool sameNumber(std::string_view a, std::string_view b) {
-    return a == b || numberValue(a) == numberValue(b);
+    return a == b || leadingDecimal(a) == leadingDecimal(b);
 }
 
 // Words as the line engine counts them on a colour line: split at blanks.

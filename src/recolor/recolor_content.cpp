@@ -3,7 +3,6 @@
 #include <array>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
@@ -14,6 +13,7 @@
 #include "recolor/run_collector.h"
 #include "recolor/run_refusal.h"
 #include "text/line_feed.h"
+#include "text/number_reading.h"
 #include "text/quick_slot.h"
 
 namespace {
@@ -80,9 +80,9 @@ private:
 };
 
 // The stream's new length: the leading decimal integer of the old value (0
-// without one; strtoll saturates beyond 64 bits) plus the bytes the edits add.
+// without one, saturated beyond 64 bits) plus the bytes the edits add.
 std::string correctedLength(const std::string& oldValue, int64_t delta) {
-    long long value = std::strtoll(oldValue.c_str(), nullptr, 10);
+    long long value = readLeadingInteger(oldValue).value;
     long long sum = 0;
     if (__builtin_add_overflow(value, static_cast<long long>(delta), &sum))
         sum = delta < 0 ? LLONG_MIN : LLONG_MAX;

@@ -2,9 +2,10 @@
 #include "run/page_selection.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
+
+#include "text/number_reading.h"
 
 namespace {
 
@@ -12,9 +13,10 @@ namespace {
 constexpr int64_t kMaxPage = 100000000;
 
 bool pageNumber(std::string_view text, int64_t& page) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty() &&
-           page >= 1 && page <= kMaxPage;
+    std::optional<int64_t> read = wholeInteger(text);
+    if (!read || *read < 1 || *read > kMaxPage) return false;
+    page = *read;
+    return true;
 }
 
 }  // namespace

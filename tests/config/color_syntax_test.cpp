@@ -1,10 +1,8 @@
 // Colour values as the configuration writes them: ARGB and RGB values, colour
-// functions, CMYK operands, the RGB to CMYK conversion and number reading.
+// functions, CMYK operands and the RGB to CMYK conversion.
 #include "config/color_syntax.h"
 
 #include <gtest/gtest.h>
-
-#include "config/number_reading.h"
 
 namespace {
 
@@ -162,27 +160,6 @@ TEST(CmykArguments, ReadsComponents) {
     EXPECT_EQ(cmyk->magenta, 0.5f);
     EXPECT_EQ(cmyk->yellow, 0.0f);
     EXPECT_EQ(cmyk->black, -0.25f);
-}
-
-TEST(NumberReading, DecimalsUseFullStrtodSyntax) {
-    EXPECT_DOUBLE_EQ(readDouble(" 0.6"), 0.6);
-    EXPECT_DOUBLE_EQ(readDouble("5e-1x"), 0.5);
-    EXPECT_DOUBLE_EQ(readDouble(".25"), 0.25);
-    EXPECT_DOUBLE_EQ(readDouble("abc"), 0.0);
-    EXPECT_DOUBLE_EQ(readDouble(""), 0.0);
-}
-
-TEST(NumberReading, IntegersSaturateAt32Bits) {
-    EXPECT_EQ(readInt32("2147483647"), INT32_MAX);
-    EXPECT_EQ(readInt32("2147483648"), INT32_MAX);
-    EXPECT_EQ(readInt32("-2147483648"), INT32_MIN);
-    EXPECT_EQ(readInt32("-99999999999999999999999"), INT32_MIN);
-    EXPECT_EQ(readInt32(" +12x"), 12);
-    EXPECT_EQ(readInt32("-"), 0);
-    EXPECT_EQ(readHex32("FFFFFFFF"), 0xFFFFFFFFu);
-    EXPECT_EQ(readHex32("100000000"), 0xFFFFFFFFu);
-    EXPECT_EQ(readHex32(std::string(5000, 'f')), 0xFFFFFFFFu);
-    EXPECT_EQ(readHex32("0x"), 0u);
 }
 
 TEST(CaseInsensitive, ComparesAsciiLetters) {

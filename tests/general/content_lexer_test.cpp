@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -587,64 +585,6 @@ TEST(ContentLexerAgreement, RandomStreamsReadAsQpdfReadsThem) {
     // The streams left early are those where qpdf deliberately differs.
     EXPECT_LT(stopped, streams / 20);
     EXPECT_GT(images, 1000);
-}
-
-struct NumberCase {
-    const char* text;
-    bool isNumber;
-    double value;
-};
-
-TEST(TokenNumber, ReadsIntegersAndRealsOnly) {
-    const std::string tiny = "0." + std::string(400, '0') + "1";
-    const std::string huge = std::string(400, '9');
-    const NumberCase cases[] = {
-        {"12", true, 12},         {"-3", true, -3},       {"+4", true, 4},
-        {"-3.", true, -3},        {"+.2", true, 0.2},     {".5", true, 0.5},
-        {"007", true, 7},         {"-0.25", true, -0.25}, {tiny.c_str(), true, 0},
-        {"", false, 0},           {"1.2.3", false, 0},    {"--1", false, 0},
-        {"-.", false, 0},         {"1e5", false, 0},      {"inf", false, 0},
-        {"nan", false, 0},        {"+-1", false, 0},      {" 1", false, 0},
-        {huge.c_str(), false, 0},
-    };
-    for (const NumberCase& c : cases) {
-        double value = -99;
-        EXPECT_EQ(tokenNumber(c.text, value), c.isNumber) << c.text;
-        if (c.isNumber) {
-            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
-        }
-    }
-}
-
-// Short numbers take a quicker road than the library's reading; both must
-// give the same double, bit for bit, and the lexer must call them numbers.
-TEST(TokenNumber, ShortAndLongNumbersReadAsTheLibraryReadsThem) {
-    std::mt19937 random(20261217);
-    for (int round = 0; round < 200000; ++round) {
-        std::string text;
-        int sign = static_cast<int>(random() % 3);
-        if (sign == 1) text += '-';
-        if (sign == 2) text += '+';
-        int digits = 1 + static_cast<int>(random() % 18);
-        int dot = static_cast<int>(random() % static_cast<uint32_t>(digits + 2)) - 1;
-        for (int i = 0; i < digits; ++i) {
-            if (i == dot) text += '.';
-            text += static_cast<char>('0' + random() % 10);
-        }
-        if (dot == digits) text += '.';
-        std::string_view plain = text;
-        if (plain[0] == '+') plain.remove_prefix(1);
-        double expected = 0;
-        std::from_chars(plain.data(), plain.data() + plain.size(), expected,
-                        std::chars_format::fixed);
-        double value = -99;
-        ASSERT_TRUE(tokenNumber(text, value)) << text;
-        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
-        ContentLexer lexer(text);
-        ContentToken token = lexer.next();
-        ASSERT_TRUE(token.kind == TokenKind::Integer || token.kind == TokenKind::Real) << text;
-        ASSERT_EQ(token.end, text.size()) << text;
-    }
 }
 
 TEST(DecodeName, DecodesValidEscapesAndKeepsStrayHashes) {
