@@ -6,9 +6,9 @@
 
 #include "app/command_line.h"
 #include "general/general_engine.h"
-#include "log/run_summary.h"
 #include "pdf/pdf_document.h"
 #include "recolor/layout_check.h"
+#include "run/run_summary.h"
 
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {

@@ -2,8 +2,8 @@
 // the error colour when any of them cannot be resolved.
 #include <cstdio>
 
-#include "app/run_context.h"
 #include "config/color_syntax.h"
+#include "config/run_configuration.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string shownName(const std::string& name) {
 
 }  // namespace
 
-bool RunContext::resolveColors(std::vector<ColorSpec>& list) {
+bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
     if (list.empty()) return true;
     bool failed = false;
     std::vector<ColorSpec> expanded;

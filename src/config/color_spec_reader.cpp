@@ -2,9 +2,9 @@
 // output-colour records.
 #include <string>
 
-#include "app/run_context.h"
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
+#include "config/run_configuration.h"
 #include "text/number_reading.h"
 #include "xml/xml_path.h"
 
@@ -16,7 +16,7 @@ std::string textOr(const XmlNode& element, std::string_view name, std::string_vi
 
 }  // namespace
 
-bool RunContext::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
+bool RunConfiguration::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
     std::optional<std::string_view> type = attributeText(element, "type");
     if (!type) {
         logMessage(Error, "Color type not specified.");
@@ -55,7 +55,8 @@ bool RunContext::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
     return true;
 }
 
-std::vector<ColorSpec> RunContext::parseColorList(const XmlNode& element, bool customDefinition) {
+std::vector<ColorSpec> RunConfiguration::parseColorList(const XmlNode& element,
+                                                        bool customDefinition) {
     std::vector<const XmlNode*> elements = selectNodes(element, "Color");
     if (elements.empty()) return {ColorSpec{}};
     std::vector<ColorSpec> list;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_context.h"
 #include "config/color_syntax.h"
+#include "log/run_log.h"
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 #include "xml/xml_path.h"
@@ -45,7 +45,7 @@ std::string caseHint(std::string_view name, const std::vector<std::string_view>&
 
 class ShapeCheck {
   public:
-    explicit ShapeCheck(RunContext& run) : run_(run) {}
+    explicit ShapeCheck(RunLog& run) : run_(run) {}
 
     void walk(const XmlNode& node) {
         std::string_view parent =
@@ -91,7 +91,7 @@ class ShapeCheck {
     }
 
   private:
-    RunContext& run_;
+    RunLog& run_;
 };
 
 bool holds(const XmlDocument& document, std::string_view tag) {
@@ -100,7 +100,7 @@ bool holds(const XmlDocument& document, std::string_view tag) {
 
 }  // namespace
 
-void checkConfigurationShape(RunContext& run, const XmlDocument& document) {
+void checkConfigurationShape(RunLog& run, const XmlDocument& document) {
     for (const XmlProblem& problem : document.problems)
         run.logMessage(Warning, "Configuration line %d: %s", problem.line, problem.text.c_str());
     const XmlNode* config = selectNode(*document.root, "PdfConfig");
@@ -120,7 +120,7 @@ void checkConfigurationShape(RunContext& run, const XmlDocument& document) {
         run.logMessage(Warning, "No ColorMap in the configuration: no colour is replaced");
 }
 
-void checkUnitValue(RunContext& run, const XmlNode& element, std::string_view attribute,
+void checkUnitValue(RunLog& run, const XmlNode& element, std::string_view attribute,
                     std::string_view text) {
     std::string shown(text);
     if (!isPdfNumber(text)) {
@@ -134,7 +134,7 @@ void checkUnitValue(RunContext& run, const XmlNode& element, std::string_view at
                        static_cast<int>(attribute.size()), attribute.data(), shown.c_str());
 }
 
-void checkCmykComponents(RunContext& run, const XmlNode& element, std::string_view text) {
+void checkCmykComponents(RunLog& run, const XmlNode& element, std::string_view text) {
     for (const std::string& field : splitTokens(text, ", \t\r\n")) {
         if (!isPdfNumber(field)) continue;  // not a number at all is an error of its own
         double value = readDouble(field);
@@ -148,7 +148,7 @@ void checkCmykComponents(RunContext& run, const XmlNode& element, std::string_vi
     }
 }
 
-void checkFlag(RunContext& run, const XmlNode& element, std::string_view attribute,
+void checkFlag(RunLog& run, const XmlNode& element, std::string_view attribute,
                std::string_view text) {
     if (equalsIgnoreCase(text, "true") || equalsIgnoreCase(text, "false")) return;
     std::string shown(text);

@@ -6,19 +6,19 @@
 
 #include "xml/xml_node.h"
 
-class RunContext;
+class RunLog;
 
 // The XML reader's problems, elements and attributes that are not read, and a
 // missing PdfConfig or ColorMap. Messages carry the file's line numbers.
-void checkConfigurationShape(RunContext& run, const XmlDocument& document);
+void checkConfigurationShape(RunLog& run, const XmlDocument& document);
 
 // A tint or opacity: a number from 0 to 1.
-void checkUnitValue(RunContext& run, const XmlNode& element, std::string_view attribute,
+void checkUnitValue(RunLog& run, const XmlNode& element, std::string_view attribute,
                     std::string_view text);
 
 // Every number of a CMYK text ("c,m,y,k", or the arguments of cmyk(...)) from 0 to 1.
-void checkCmykComponents(RunContext& run, const XmlNode& element, std::string_view text);
+void checkCmykComponents(RunLog& run, const XmlNode& element, std::string_view text);
 
 // A flag that reads as true or false; anything else counts as false.
-void checkFlag(RunContext& run, const XmlNode& element, std::string_view attribute,
+void checkFlag(RunLog& run, const XmlNode& element, std::string_view attribute,
                std::string_view text);

@@ -2,10 +2,10 @@
 // into the run's colour maps.
 #include <optional>
 
-#include "app/run_context.h"
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
-#include "output/pdf_name.h"
+#include "config/run_configuration.h"
+#include "text/pdf_name.h"
 #include "text/tokenizer.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
@@ -38,7 +38,7 @@ std::optional<uint32_t> transparencyAlpha(const std::string& field) {
 
 class ConfigurationLoader {
 public:
-  ConfigurationLoader(RunContext& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
+  ConfigurationLoader(RunConfiguration& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
       : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
   void load() {
@@ -59,7 +59,7 @@ private:
     ColorSpec readErrorColor(const XmlNode* colorMap);
     void storeEntry(const XmlNode& entry);
 
-    RunContext& run_;
+    RunConfiguration& run_;
     const XmlNode& root_;
     bool tableGiven_;
     bool tableLoaded_;
@@ -212,7 +212,8 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
 
 }  // namespace
 
-bool RunContext::loadConfiguration(const std::string& configPath, const std::string* tablePath) {
+bool RunConfiguration::loadConfiguration(const std::string& configPath,
+                                         const std::string* tablePath) {
     bool tableLoaded = tablePath && loadS52Table(*tablePath);
     XmlDocument document = readXmlFile(configPath);
     if (!document.root) {

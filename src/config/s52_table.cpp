@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/run_context.h"
+#include "config/run_configuration.h"
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 #include "xml/file_bytes.h"
@@ -15,7 +15,7 @@ constexpr size_t kFieldsNeeded = 9;
 
 }  // namespace
 
-bool RunContext::loadS52Table(const std::string& path) {
+bool RunConfiguration::loadS52Table(const std::string& path) {
     s52Table.clear();
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) {

@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/run_context.h"
 #include "general/form_recolor.h"
-#include "output/pdf_name.h"
 #include "recolor/color_text.h"
+#include "run/run_context.h"
 #include "text/format_text.h"
 #include "text/number_reading.h"
+#include "text/pdf_name.h"
 #include "text/tokenizer.h"
 
 namespace {

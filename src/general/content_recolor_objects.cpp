@@ -6,8 +6,8 @@
 
 #include "general/content_recolor.h"
 #include "general/form_recolor.h"
-#include "output/pdf_name.h"
 #include "text/format_text.h"
+#include "text/pdf_name.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
 // Recolouring forms and pattern cells where they are painted.
 #include "general/form_recolor.h"
 
+#include <algorithm>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
-
-#include <algorithm>
 #include <stdexcept>
 
-#include "app/run_context.h"
 #include "general/content_source.h"
 #include "general/ink_names.h"
 #include "general/resource_set.h"
+#include "run/run_context.h"
 
 namespace {
 

@@ -5,16 +5,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
-#include <stdexcept>
-
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
+#include <stdexcept>
 
-#include "app/run_context.h"
-#include "log/run_summary.h"
 #include "general/content_recolor.h"
 #include "general/content_source.h"
 #include "general/content_writer.h"
@@ -25,6 +22,8 @@
 #include "general/resource_set.h"
 #include "output/staged_file.h"
 #include "run/page_selection.h"
+#include "run/run_context.h"
+#include "run/run_summary.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // One Separation space per ink for the whole run.
 #include "general/ink_names.h"
 
-#include "app/run_context.h"
-#include "output/pdf_name.h"
+#include "run/run_context.h"
+#include "text/pdf_name.h"
 
 const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     auto found = inks_.find(spotName);

@@ -3,7 +3,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
-#include "app/run_context.h"
+#include "run/run_context.h"
 
 bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
     // Warnings are collected and logged, never printed by qpdf itself.

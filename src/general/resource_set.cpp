@@ -3,10 +3,10 @@
 
 #include <atomic>
 
-#include "app/run_context.h"
 #include "general/ink_names.h"
 #include "output/derived_state.h"
-#include "output/pdf_name.h"
+#include "run/run_context.h"
+#include "text/pdf_name.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Run log state: where the log file lives and which levels reach it.
-// The operations (openLog, logMessage, flushLog) belong to RunContext.
+// The operations (openLog, logMessage, flushLog) belong to RunLog (log/run_log.h).
 #pragma once
 
 #include <cstdint>

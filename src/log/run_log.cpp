@@ -1,5 +1,7 @@
 // The run log: messages gather in memory and are appended to the log file in
 // batches; errors and warnings are also shown on standard error at once.
+#include "log/run_log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include "app/run_context.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ const char* levelWord(int32_t level) {
     }
 }
 
-void RunContext::openLog() {
+void RunLog::openLog() {
     {
         std::lock_guard<std::mutex> lock(log.mutex);
         log.dir = "./";
@@ -81,14 +81,14 @@ void RunContext::openLog() {
     log.path = candidate;
 }
 
-void RunContext::reportLogFailure(const char* what, int osError) {
+void RunLog::reportLogFailure(const char* what, int osError) {
     if (log.fileFailed) return;
     log.fileFailed = true;
     std::fprintf(stderr, "%s: %s %s: %s; the run goes on without it\n", log.program.c_str(), what,
                  log.path.c_str(), std::strerror(osError));
 }
 
-void RunContext::record(int32_t level, const char* text, int osError) {
+void RunLog::record(int32_t level, const char* text, int osError) {
     messages += levelWord(level);
     messages += text;
     messages += '\n';
@@ -102,7 +102,7 @@ void RunContext::record(int32_t level, const char* text, int osError) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void RunContext::logMessage(int32_t level, const char* format, ...) {
+void RunLog::logMessage(int32_t level, const char* format, ...) {
     if (level > log.threshold) return;
     char text[2048];
     va_list arguments;
@@ -112,7 +112,7 @@ void RunContext::logMessage(int32_t level, const char* format, ...) {
     record(level, text, 0);
 }
 
-void RunContext::logFileError(int osError, const char* format, ...) {
+void RunLog::logFileError(int osError, const char* format, ...) {
     char text[2048];
     va_list arguments;
     va_start(arguments, format);
@@ -121,7 +121,7 @@ void RunContext::logFileError(int osError, const char* format, ...) {
     record(Error, text, osError);
 }
 
-void RunContext::flushLog() {
+void RunLog::flushLog() {
     if (!log.path.empty() && !messages.empty()) {
         std::lock_guard<std::mutex> lock(log.mutex);
         errno = 0;

@@ -1,6 +1,6 @@
 // One Separation colour space per spot colour used, created on first use.
-#include "output/pdf_name.h"
 #include "pdf/pdf_document.h"
+#include "text/pdf_name.h"
 
 std::string PdfDocument::separationColorSpace(const std::string& name, float cyan, float magenta,
                                               float yellow, float black) {

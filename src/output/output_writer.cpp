@@ -117,7 +117,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
         run.logFileError(out.error(), "Cannot open output file: %s", path.c_str());
         return false;
     }
-    std::string_view in = input;
+    StableBytes in = input.stable();
     uint64_t xrefStart = static_cast<uint64_t>(inputStartxref);
     uint64_t cursor = 0;
     bool tailCopied = false;
@@ -136,16 +136,16 @@ bool PdfDocument::writeOutput(const std::string& path) {
         }
         entry.offset = out.position();
         if (created) {
-            for (const auto& edit : entry.edits) out.writeStable(edit.text);
+            for (const auto& edit : entry.edits) out.writeStable(edit.stableText());
             continue;
         }
         uint64_t end = key + static_cast<uint64_t>(entry.length);
         for (const auto& edit : entry.edits) {
             out.writeStable(in.substr(cursor, edit.position - cursor));
-            out.writeStable(edit.text);
+            out.writeStable(edit.stableText());
             if (edit.copied > 0 || !edit.after.empty()) {
                 out.writeStable(in.substr(edit.position - edit.copied, edit.copied));
-                out.writeStable(edit.after);
+                out.writeStable(edit.stableAfter());
             }
             cursor = edit.position + edit.removed;
         }

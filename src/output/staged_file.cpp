@@ -106,7 +106,8 @@ void StagedFile::write(std::string_view bytes) {
     }
 }
 
-void StagedFile::writeStable(std::string_view bytes) {
+void StagedFile::writeStable(StableBytes stable) {
+    std::string_view bytes = stable.view();
     if (bytes.size() < kDirectWrite) return write(bytes);
     position_ += static_cast<int64_t>(bytes.size());
     flushBuffer();

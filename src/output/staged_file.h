@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "pdf/stable_bytes.h"
 #include "run/thread_policy.h"
 
 class StagedFile {
@@ -31,9 +32,9 @@ class StagedFile {
 
     // Appends bytes, copying them.
     void write(std::string_view bytes);
-    // Appends bytes that stay valid and unchanged until commit() returns
-    // (the input, the edits' texts); large ones are written without a copy.
-    void writeStable(std::string_view bytes);
+    // Appends bytes that stay valid and unchanged until commit() returns;
+    // large ones are written without a copy.
+    void writeStable(StableBytes stable);
 
     int64_t position() const { return position_; }
     // The system's reason for the last failure of open() or commit(); 0 if none known.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pdf/large_memory.h"
+#include "pdf/stable_bytes.h"
 
 // One replacement inside an object, as callers describe it.
 struct ObjectEdit {
@@ -35,6 +36,9 @@ class EditList {
         int32_t sequence = 0;
         uint64_t copied = 0;
         std::string_view after;
+        // For the output file: the list does not change while it is written.
+        StableBytes stableText() const { return StableBytes(text); }
+        StableBytes stableAfter() const { return StableBytes(after); }
     };
 
     EditList() = default;

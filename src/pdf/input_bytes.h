@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pdf/large_memory.h"
+#include "pdf/stable_bytes.h"
 #include "run/thread_policy.h"
 
 class InputBytes {
@@ -44,6 +45,8 @@ class InputBytes {
     std::string_view substr(size_t position, size_t count = std::string_view::npos) const {
         return std::string_view(*this).substr(position, count);
     }
+    // For the output file: the input outlives it and does not change.
+    StableBytes stable() const { return StableBytes(*this); }
 
   private:
     bool readOpenFile(const std::string& path, std::FILE* file, ThreadPolicy* threads);

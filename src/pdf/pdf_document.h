@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_context.h"
 #include "pdf/edit_list.h"
 #include "pdf/input_bytes.h"
 #include "pdf/object_table.h"
+#include "run/run_context.h"
 
 class ObjectDictionary;
 struct ColorRun;

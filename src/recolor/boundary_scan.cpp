@@ -38,7 +38,7 @@ size_t findNextBoundary(std::string_view text, BoundaryCursor& cursor) {
     LineEnd kind = LineEnd::Other;
     size_t feed = findLineFeedAfter(text, p, "gsQr", [&](size_t at) {
         if (text[at - 1] == 'r') {
-            cursor.textRenderSeen = true;
+            cursor.textRender_ = TextRenderMark(true);
             return false;
         }
         kind = classify(text, at, p);

@@ -84,7 +84,7 @@ size_t findPattern(std::string_view segment, std::string_view pattern, size_t fr
 
 void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
                   std::string_view inheritedStateName, std::string_view inheritedColorLine,
-                  bool mayHaveTextRender) {
+                  TextRenderMark textRender) {
     // Every field is set here: clearing the whole run first as one block
     // cost more than the scan itself on dense pages.
     run.start = offset;
@@ -122,7 +122,7 @@ void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
         trSearch = g + 3;
     }
 
-    size_t t = mayHaveTextRender ? findPattern(segment, "Tr\n", trSearch) : kNotFound;
+    size_t t = textRender.mayHaveTextRender() ? findPattern(segment, "Tr\n", trSearch) : kNotFound;
     if (t != kNotFound && !textObjectBegins(segment, trSearch, t)) run.bodyStart = t + 3;
 
     size_t bodyStart = run.bodyStart < segment.size() ? run.bodyStart : segment.size();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "recolor/boundary_scan.h"
 #include "recolor/color_run.h"
 
 // `offset` is the segment's offset in the content object's text; the run's
@@ -13,9 +14,8 @@
 ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
                       std::string_view inheritedColorLine);
 
-// The same, into an existing run (every field is overwritten). Without
-// `mayHaveTextRender` the caller knows that no line feed of the segment
-// follows an 'r', so there is no "Tr" line to look for.
+// The same, into an existing run (every field is overwritten). "Tr" is
+// looked for only where `textRender` says the segment may hold it.
 void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
                   std::string_view inheritedStateName, std::string_view inheritedColorLine,
-                  bool mayHaveTextRender = true);
+                  TextRenderMark textRender = TextRenderMark::unknown());

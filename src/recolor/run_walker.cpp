@@ -45,28 +45,28 @@ bool RunWalker::next(ColorRun& run) {
         if (boundary == kNotFound) {
             finished_ = true;
             scanColorRun(run, previous_, text_.substr(previous_), inheritedState_, inheritedColor_,
-                         cursor_.textRenderSeen || previous_ == 0);
+                         previous_ == 0 ? TextRenderMark::unknown() : cursor_.textRender());
             if (run.paintOperator.empty()) return false;
             setAlpha(run);
             return true;
         }
         bool found = false;
-        if (previous_ != 0 && boundary > previous_) {
+        if (boundary > previous_) {
             // The walks since the segment began passed each of its line
             // feeds but those of its first lines, which are colour, state or
             // restore lines.
-            scanColorRun(run, previous_, text_.substr(previous_, boundary - previous_),
-                         inheritedState_, inheritedColor_, cursor_.textRenderSeen);
-            if (!run.paintOperator.empty()) {
-                if (!run.stateName.empty()) inheritedState_ = run.stateName;
-                if (!run.colorLine.empty()) inheritedColor_ = run.colorLine;
-                setAlpha(run);
-                found = true;
+            TextRenderMark textRender = cursor_.takeTextRender();
+            if (previous_ != 0) {
+                scanColorRun(run, previous_, text_.substr(previous_, boundary - previous_),
+                             inheritedState_, inheritedColor_, textRender);
+                if (!run.paintOperator.empty()) {
+                    if (!run.stateName.empty()) inheritedState_ = run.stateName;
+                    if (!run.colorLine.empty()) inheritedColor_ = run.colorLine;
+                    setAlpha(run);
+                    found = true;
+                }
             }
-        }
-        if (boundary > previous_) {
             previous_ = boundary;
-            cursor_.textRenderSeen = false;
         }
         if (found) return true;
     }

@@ -2,8 +2,8 @@
 // colour when any of them cannot be resolved.
 #include <gtest/gtest.h>
 
-#include "app/run_context.h"
 #include "config/config_description.h"
+#include "run/run_context.h"
 
 namespace {
 

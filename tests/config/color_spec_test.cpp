@@ -1,8 +1,8 @@
 // Reading Color elements into output colours, and the messages for unusable ones.
 #include <gtest/gtest.h>
 
-#include "app/run_context.h"
 #include "config/config_description.h"
+#include "run/run_context.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_context.h"
+#include "run/run_context.h"
 
 // "Kind value name=N tint=T op opacity=O", leaving out members at their defaults.
 std::string describeSpec(const ColorSpec& spec);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <random>
 
-#include "app/run_context.h"
 #include "config/config_description.h"
+#include "run/run_context.h"
 #include "support/tool_runner.h"
 
 namespace {

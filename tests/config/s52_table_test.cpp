@@ -1,7 +1,7 @@
 // Reading S-52 colour tables: which records count and what value each token gets.
 #include <gtest/gtest.h>
 
-#include "app/run_context.h"
+#include "run/run_context.h"
 #include "support/tool_runner.h"
 
 namespace {

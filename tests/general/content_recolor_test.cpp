@@ -1,13 +1,14 @@
 // The general engine's rewriting of one content stream, case by case: what a
 // painting operation uses is changed, everything else keeps its bytes.
+#include "general/content_recolor.h"
+
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "app/run_context.h"
-#include "general/content_recolor.h"
 #include "general/resource_set.h"
+#include "run/run_context.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "app/run_context.h"
 #include "e2e/external_tools.h"
 #include "general/content_lexer.h"
 #include "general/content_recolor.h"
 #include "general/resource_set.h"
+#include "run/run_context.h"
 
 namespace {
 

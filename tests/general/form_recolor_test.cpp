@@ -1,15 +1,16 @@
 // Forms and pattern cells recoloured where they are painted: the state at the
 // Do decides, every distinct recolouring is one copy, the originals stay.
+#include "general/form_recolor.h"
+
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "app/run_context.h"
 #include "general/content_recolor.h"
-#include "general/form_recolor.h"
 #include "general/ink_names.h"
 #include "general/resource_set.h"
+#include "run/run_context.h"
 
 namespace {
 

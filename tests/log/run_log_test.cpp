@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "app/run_context.h"
+#include "run/run_context.h"
 #include "support/tool_runner.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Separation colour spaces: body text, one object per spot colour, names.
 #include <gtest/gtest.h>
 
-#include "output/pdf_name.h"
 #include "pdf/pdf_document.h"
 #include "support/pdf_builder.h"
+#include "text/pdf_name.h"
 
 namespace {
 

@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "pdf/input_bytes.h"
 #include "support/tool_runner.h"
 
 namespace {
 
 // Pieces of every kind: small copies, stable views above the direct-write
 // size, and enough of both to pass the buffers ahead several times.
-std::string writeMixed(StagedFile& file, const std::string& stable) {
+std::string writeMixed(StagedFile& file, const InputBytes& stable) {
     std::string expected;
     for (int round = 0; round < 24; ++round) {
         std::string small(1000 + round * 37, static_cast<char>('a' + round % 26));
@@ -21,8 +22,8 @@ std::string writeMixed(StagedFile& file, const std::string& stable) {
             file.write(small);
             expected += small;
         }
-        file.writeStable(stable);
-        expected += stable;
+        file.writeStable(stable.stable());
+        expected += std::string_view(stable);
     }
     return expected;
 }
@@ -40,7 +41,8 @@ std::string patterned(size_t size) {
 }  // namespace
 
 TEST(StagedFile, WritesEveryByteInOrderWithAndWithoutAHelper) {
-    const std::string stable = patterned(300000);
+    InputBytes stable;
+    stable = patterned(300000);
     for (int threads : {1, 2}) {
         SCOPED_TRACE(threads);
         TempDir dir;
@@ -62,7 +64,8 @@ TEST(StagedFile, AnUncommittedFileLeavesTheOldOneAlone) {
     TempDir dir;
     writeFile(dir / "out.pdf", "previous");
     ThreadPolicy policy(2);
-    const std::string stable = patterned(300000);  // outlives the file, as views must
+    InputBytes stable;
+    stable = patterned(300000);  // outlives the file, as views must
     {
         StagedFile file((dir / "out.pdf").string(), &policy);
         ASSERT_TRUE(file.open());

@@ -1,10 +1,10 @@
 // The end-of-run summary.
-#include "log/run_summary.h"
+#include "run/run_summary.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/run_context.h"
+#include "run/run_context.h"
 #include "text/format_text.h"
 
 namespace {
@@ -39,8 +39,8 @@ void reportSummary(RunContext& run, const RunSummary& summary) {
         if (parts.empty()) continue;
         run.logMessage(level, "Still RGB on page %lld: %s", static_cast<long long>(page.page),
                        parts.c_str());
-        pages += formatText("%spage %lld", pages.empty() ? "" : ", ",
-                            static_cast<long long>(page.page));
+        pages +=
+            formatText("%spage %lld", pages.empty() ? "" : ", ", static_cast<long long>(page.page));
     }
     if (!pages.empty()) text += "; still RGB on " + pages;
     if (run.log.echo && !run.log.quiet)

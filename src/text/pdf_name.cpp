@@ -1,5 +1,5 @@
 // PDF names from untrusted text, and the Separation colour-space body.
-#include "output/pdf_name.h"
+#include "text/pdf_name.h"
 
 #include <cstring>
 
