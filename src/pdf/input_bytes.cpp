@@ -34,6 +34,7 @@ void InputBytes::reserve(size_t capacity) {
 }
 
 void InputBytes::append(const char* data, size_t size) {
+    if (size == 0) return;  // qpdf's pipelines may pass no bytes and no pointer
     if (size > capacity_ - size_) reserve(size_ + (size > size_ ? size : size_));
     std::memcpy(bytes_.get() + size_, data, size);
     size_ += size;
