@@ -272,7 +272,7 @@ private:
                 opacity = static_cast<float>(parsed);
             }
             document_.graphicsStates.emplace(
-                resourceName, ResourceRecord{*number, resourceName, std::string(region), opacity});
+                resourceName, ResourceRecord{*number, resourceName, region, opacity});
         }
         return true;
     }
