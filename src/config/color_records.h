@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "config/sorted_table.h"
+
 enum class ColorKind : int32_t { Null = 0, Spot = 1, Cmyk = 2, Rgb = 3, Custom = 4, Invalid = 5 };
 
 struct ColorSpec {
@@ -52,10 +54,15 @@ struct EntryReport {
 // unsigned bytewise, shorter prefix first.
 using S52ColorTable = std::map<std::string, uint32_t>;
 
+// Inks and colour maps are flat tables: a configuration may have tens of
+// thousands of each.
+using SpotColorTable = SortedTable<std::string, SpotColor>;
+using ColorMapTable = SortedTable<uint32_t, std::vector<ColorSpec>>;
+
 struct ColorConfig {
-    std::map<std::string, SpotColor> spotColors;
-    std::map<uint32_t, std::vector<ColorSpec>> argbColorMap;
-    std::map<uint32_t, std::vector<ColorSpec>> rgbColorMap;
+    SpotColorTable spotColors;
+    ColorMapTable argbColorMap;
+    ColorMapTable rgbColorMap;
     std::map<std::string, CustomColor> customColors;
     S52ColorTable s52Table;
     ColorSpec errorColor;

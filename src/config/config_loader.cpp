@@ -1,6 +1,8 @@
 // Loading the colour configuration file (and the S-52 table it may refer to)
 // into the run's colour maps.
+#include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
@@ -50,25 +52,36 @@ public:
       run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
       run_.errorColor = readErrorColor(colorMap);
       if (!colorMap) return;
-      for (const XmlNode* entry : selectNodes(*colorMap, "ColorMapEntry")) storeEntry(*entry);
+      std::vector<const XmlNode*> entries = selectNodes(*colorMap, "ColorMapEntry");
+      entries_.reserve(entries.size());
+      for (const XmlNode* entry : entries) storeEntry(*entry);
+      storeColorMaps();
     }
 
 private:
-    std::map<std::string, SpotColor> readSpotColors();
+    SpotColorTable readSpotColors();
     std::map<std::string, CustomColor> readCustomColors();
     ColorSpec readErrorColor(const XmlNode* colorMap);
     void storeEntry(const XmlNode& entry);
+    void storeColorMaps();
 
     RunConfiguration& run_;
     const XmlNode& root_;
     bool tableGiven_;
     bool tableLoaded_;
     bool tableMissReported_ = false;
+    // The colour map's entries in file order, sorted once all are read; the
+    // keys stored so far only when entries are reported.
+    std::vector<ColorMapTable::value_type> entries_;
+    std::unordered_set<uint32_t> stored_;
 };
 
-std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
-    std::map<std::string, SpotColor> spots;
-    for (const XmlNode* element : selectNodes(root_, "PdfConfig/SpotColors/SpotColor")) {
+SpotColorTable ConfigurationLoader::readSpotColors() {
+    std::vector<const XmlNode*> elements = selectNodes(root_, "PdfConfig/SpotColors/SpotColor");
+    std::vector<SpotColorTable::value_type> spots;
+    spots.reserve(elements.size());  // never reallocated: `stored` holds views of its names
+    std::unordered_set<std::string_view> stored;
+    for (const XmlNode* element : elements) {
         std::optional<std::string_view> color = attributeText(*element, "color");
         std::optional<ColorFunction> function;
         if (color) function = parseColorFunction(*color);
@@ -98,16 +111,20 @@ std::map<std::string, SpotColor> ConfigurationLoader::readSpotColors() {
             if (!cmyk) run_.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
             continue;
         }
-        if (spots.count(key)) continue;
+        if (stored.count(key)) continue;
         // The colour space that names this ink must fit its buffer when written.
         if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >
             kMaxSeparationBody) {
             run_.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
             continue;
         }
-        spots.emplace(key, SpotColor{cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black, key});
+        SpotColor spot{cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black, key};
+        stored.insert(spots.emplace_back(std::move(key), std::move(spot)).first);
     }
-    return spots;
+    stored = {};
+    SpotColorTable table;
+    table.assign(std::move(spots));
+    return table;
 }
 
 std::map<std::string, CustomColor> ConfigurationLoader::readCustomColors() {
@@ -148,6 +165,26 @@ ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
         spec.value = formatRgbOperands(parseRgbValue(function->arguments));
     }
     return spec;
+}
+
+// A key with an alpha byte goes to the argb map, any other to the rgb map; the
+// larger share stays in the list it was read into, so no more than half of
+// the list is held twice.
+void ConfigurationLoader::storeColorMaps() {
+    auto isArgb = [](const ColorMapTable::value_type& entry) {
+        return (entry.first & 0xFF000000u) != 0;
+    };
+    size_t argbCount = static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), isArgb));
+    bool moveArgb = argbCount <= entries_.size() - argbCount;
+    std::vector<ColorMapTable::value_type> moved;
+    moved.reserve(moveArgb ? argbCount : entries_.size() - argbCount);
+    for (auto& entry : entries_)
+        if (isArgb(entry) == moveArgb) moved.push_back(std::move(entry));
+    std::erase_if(entries_, [&](const ColorMapTable::value_type& entry) {
+        return isArgb(entry) == moveArgb;
+    });
+    run_.argbColorMap.assign(std::move(moveArgb ? moved : entries_));
+    run_.rgbColorMap.assign(std::move(moveArgb ? entries_ : moved));
 }
 
 void ConfigurationLoader::storeEntry(const XmlNode& entry) {
@@ -192,8 +229,9 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
         int32_t errorsBefore = run_.log.errors;
         run_.resolveColors(colors);
         report.errorColor = run_.log.errors != errorsBefore;
-        auto& map = (key & 0xFF000000u) ? run_.argbColorMap : run_.rgbColorMap;
-        report.stored = map.emplace(key, colors).second;
+        // Of entries with the same key the first one stays (assign keeps it).
+        if (run_.entryReports) report.stored = stored_.insert(key).second;
+        entries_.emplace_back(key, colors);
     }
     if (!run_.entryReports) return;
     report.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";

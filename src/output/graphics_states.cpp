@@ -15,8 +15,9 @@ std::string PdfDocument::deriveGraphicsState(const std::string& baseName, const 
     std::string_view baseText = base->second.text;
     state.parse(baseText);
     for (const auto& [key, value] : derived.entries) state.set(key, value);
-    std::string text = state.serialize();
-    int32_t number = addObject(text);
+    int32_t number = addObject(state.serialize());
+    // The record's text is the one the new object keeps.
+    std::string_view text = createdTexts.text(createdObjects.back().text);
     graphicsStates.emplace(derived.name, ResourceRecord{number, derived.name, text, color.opacity});
     return derived.name;
 }

@@ -2,10 +2,11 @@
 // the run, one new cross-reference section and a trailer with /Size and /Root.
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <unordered_map>
 
+#include "text/pdf_name.h"
 #include "output/staged_file.h"
 #include "pdf/pdf_document.h"
 
@@ -82,23 +83,39 @@ void writeXrefSection(const PdfDocument& document, StagedFile& out, std::string&
 
 }  // namespace
 
-int32_t PdfDocument::addObject(const std::string& body) {
+int32_t PdfDocument::addObject(std::string_view body) {
+    return addCreatedObject(CreatedObject{nullptr, createdTexts.store(body)});
+}
+
+int32_t PdfDocument::addCreatedObject(const CreatedObject& object) {
     // Numbered after the highest number the input lists, so a table with gaps
     // or shared free entries never hands out a number twice.
     int32_t number = objectsByNumber.empty()
                          ? static_cast<int32_t>(std::max<size_t>(objectsByOffset.size(), 1))
                          : objectsByNumber.lastNumber() + 1;
+    if (createdObjects.empty()) firstCreatedNumber = number;
     uint64_t key = static_cast<uint64_t>(inputStartxref) + static_cast<uint64_t>(number);
-    char header[32];
-    std::snprintf(header, sizeof header, "%d 0 obj\n", number);
     auto stored = objectsByOffset.try_emplace(key, ObjectEntry{number, 0, 0, 0, {}}).first;
-    ObjectEntry& entry = stored->second;
-    // A new object's text never recurs, so it is not looked up.
-    entry.edits.insert(static_cast<uint64_t>(inputStartxref), 0,
-                       entry.edits.store(header + body + "endobj\n"), 0);
+    createdObjects.push_back(object);
     objectsByNumber.add(number,
                         static_cast<size_t>(std::distance(objectsByOffset.begin(), stored)));
     return number;
+}
+
+std::string PdfDocument::createdObjectText(int32_t number) const {
+    int64_t index = static_cast<int64_t>(number) - firstCreatedNumber;
+    if (index < 0 || static_cast<uint64_t>(index) >= createdObjects.size()) return {};
+    const CreatedObject& object = createdObjects[static_cast<size_t>(index)];
+    char header[32];
+    std::snprintf(header, sizeof header, "%d 0 obj\n", number);
+    std::string text = header;
+    if (object.ink)
+        text += separationBody(object.ink->name, object.ink->cyan, object.ink->magenta,
+                               object.ink->yellow, object.ink->black);
+    else
+        text += createdTexts.text(object.text);
+    text += "endobj\n";
+    return text;
 }
 
 bool PdfDocument::writeOutput(const std::string& path) {
@@ -136,7 +153,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
         }
         entry.offset = out.position();
         if (created) {
-            for (const auto& edit : entry.edits) out.writeStable(edit.stableText());
+            out.write(createdObjectText(entry.number));
             continue;
         }
         uint64_t end = key + static_cast<uint64_t>(entry.length);

@@ -277,7 +277,7 @@ private:
                 opacity = static_cast<float>(parsed);
             }
             document_.graphicsStates.emplace(
-                resourceName, ResourceRecord{*number, resourceName, std::string(state.region), opacity});
+                resourceName, ResourceRecord{*number, resourceName, state.region, opacity});
         }
         return true;
     }

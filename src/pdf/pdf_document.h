@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/edit_list.h"
@@ -17,12 +18,48 @@
 class ObjectDictionary;
 struct ColorRun;
 
-// A named page resource: a graphics state or a colour space.
+// A graphics state of the page, or one the run derived from it.
 struct ResourceRecord {
     int32_t objectNumber = 0;
     std::string resourceName;
-    std::string text;  // a graphics state's dictionary; empty for a colour space
+    // Its dictionary: a view into the input, or into the text of the new object.
+    std::string_view text;
     float opacity = 1.0f;
+};
+
+// A Separation colour space the run made for an ink of the configuration.
+struct ColorSpaceRecord {
+    const SpotColor* ink = nullptr;
+    int32_t objectNumber = 0;
+    int32_t nameNumber = 0;  // its resource name is "CS" and this number
+    std::string resourceName() const { return "CS" + std::to_string(nameNumber); }
+};
+
+// The colour spaces in order of first use, found by their ink (which outlives
+// the run's output); a few words an ink, where tens of thousands are used.
+class ColorSpaceTable {
+  public:
+    using const_iterator = std::vector<ColorSpaceRecord>::const_iterator;
+    const_iterator begin() const { return records_.begin(); }
+    const_iterator end() const { return records_.end(); }
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    void clear() {
+        records_ = {};
+        byInk_ = {};
+    }
+    const ColorSpaceRecord* find(const SpotColor* ink) const {
+        auto found = byInk_.find(ink);
+        return found == byInk_.end() ? nullptr : &records_[found->second];
+    }
+    const ColorSpaceRecord& add(const ColorSpaceRecord& record) {
+        byInk_.emplace(record.ink, records_.size());
+        return records_.emplace_back(record);
+    }
+
+  private:
+    std::vector<ColorSpaceRecord> records_;
+    std::unordered_map<const SpotColor*, size_t> byInk_;
 };
 
 class PdfDocument {
@@ -37,7 +74,18 @@ public:
     ObjectsByOffset objectsByOffset;
     ObjectsByNumber objectsByNumber{objectsByOffset};
     std::map<std::string, ResourceRecord> graphicsStates;
-    std::map<std::string, ResourceRecord> colorSpaces;
+    ColorSpaceTable colorSpaces;
+
+    // The objects the run creates, numbered on from firstCreatedNumber in the
+    // order they are made. Their texts are made as the output is written: a
+    // Separation from its ink, any other object from its one stored text.
+    struct CreatedObject {
+        const SpotColor* ink = nullptr;
+        EditList::TextId text = EditList::kNoText;
+    };
+    std::vector<CreatedObject> createdObjects;
+    int32_t firstCreatedNumber = 0;
+    EditList createdTexts;
 
     // Names the page's own /ColorSpace dictionary already uses (without "/"),
     // so new colour spaces never take one of them.
@@ -68,9 +116,13 @@ public:
 
     // Output (output/).
     std::string deriveGraphicsState(const std::string& baseName, const ColorSpec& color);
-    std::string separationColorSpace(const std::string& name, float cyan, float magenta,
-                                      float yellow, float black);
+    // The resource name of the ink's colour space; the ink must outlive the output.
+    std::string separationColorSpace(const SpotColor& ink);
     bool updatePageResources();
-    int32_t addObject(const std::string& body);
+    // A new object with this body; its number.
+    int32_t addObject(std::string_view body);
+    int32_t addCreatedObject(const CreatedObject& object);
+    // A new object's whole text, "N 0 obj" to "endobj"; empty for any other number.
+    std::string createdObjectText(int32_t number) const;
     bool writeOutput(const std::string& path);
 };

@@ -81,7 +81,7 @@ bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::strin
         auto spot = document.run.spotColors.find(color.name);
         if (spot == document.run.spotColors.end()) return true;
         const SpotColor& ink = spot->second;
-        space = document.separationColorSpace(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
+        space = document.separationColorSpace(ink);
     }
     std::string stroke = outputColorOperators(color, space, true);
     if (stroke.empty()) return false;

@@ -42,6 +42,8 @@ std::vector<std::string_view> splitAttributes(std::string_view text) {
 
 bool readAttributes(XmlNode& node, std::string_view text, char endMarker) {
     std::vector<std::string_view> tokens = splitAttributes(text);
+    // A name and a value each: one block per element instead of a growing one.
+    node.attributes.reserve(node.attributes.size() + (tokens.size() + 1) / 2);
     size_t i = 0;
     while (i < tokens.size()) {
         std::string_view name = tokens[i];

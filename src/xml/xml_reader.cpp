@@ -121,7 +121,7 @@ std::unique_ptr<XmlNode> XmlParser::parseElement(std::string name, int32_t depth
     node->line = line;
     node->kind = depth < 0 ? XmlNodeKind::Root : XmlNodeKind::Element;
     node->name = std::move(name);
-    node->depth = depth;
+    node->depth = static_cast<int16_t>(depth);
     size_t contentStart = position_;
     while (std::optional<Tag> tag = nextTag()) {
         char first = tag->body.empty() ? '\0' : tag->body.front();
@@ -172,7 +172,7 @@ bool XmlParser::readProcessingInstruction(XmlNode& node, std::string_view body, 
     child->kind = XmlNodeKind::ProcessingInstruction;
     child->name = std::string(name);
     child->line = line;
-    child->depth = node.depth + 1;
+    child->depth = static_cast<int16_t>(node.depth + 1);
     child->parent = &node;
     XmlNode& added = *node.children.emplace_back(std::move(child));
     return readAttributes(added, space == std::string_view::npos ? "" : body.substr(space + 1),
@@ -197,7 +197,7 @@ bool XmlParser::readStartTag(XmlNode& node, const Tag& tag, int32_t line) {
     if (emptyElement) {
         child = std::make_unique<XmlNode>();
         child->name = std::move(name);
-        child->depth = node.depth + 1;
+        child->depth = static_cast<int16_t>(node.depth + 1);
         child->line = line;
     } else {
         child = parseElement(std::move(name), node.depth + 1, line);

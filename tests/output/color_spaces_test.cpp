@@ -38,23 +38,30 @@ TEST(SeparationColorSpace, OneObjectPerSpotNamesInOrderOfFirstUse) {
     PdfDocument document;
     loadPage(document);
     size_t objects = document.objectsByNumber.size();
-    EXPECT_EQ(document.separationColorSpace("B", 0, 1, 0, 0), "CS0");
-    EXPECT_EQ(document.separationColorSpace("A", 1, 0, 0, 0), "CS1");
-    EXPECT_EQ(document.separationColorSpace("B", 0.5f, 0, 0, 0), "CS0");
+    const SpotColor b{0, 1, 0, 0, "B"}, a{1, 0, 0, 0, "A"};
+    EXPECT_EQ(document.separationColorSpace(b), "CS0");
+    EXPECT_EQ(document.separationColorSpace(a), "CS1");
+    EXPECT_EQ(document.separationColorSpace(b), "CS0");
     EXPECT_EQ(document.objectsByNumber.size(), objects + 2);
-    const ResourceRecord& b = document.colorSpaces.at("B");
-    const ObjectEntry& object = *document.objectsByNumber.at(b.objectNumber);
-    ASSERT_EQ(object.edits.size(), 1u);
-    EXPECT_EQ(object.edits.begin()->text, std::to_string(b.objectNumber) + " 0 obj\n" +
-                                              separationBody("B", 0, 1, 0, 0) + "endobj\n");
-    EXPECT_FLOAT_EQ(b.opacity, 1.0f);
+    ASSERT_EQ(document.colorSpaces.size(), 2u);
+    const ColorSpaceRecord& space = *document.colorSpaces.find(&b);
+    EXPECT_EQ(space.ink, &b);
+    EXPECT_EQ(space.resourceName(), "CS0");
+    // The object's text is made from the ink, when asked for and when written.
+    EXPECT_TRUE(document.objectsByNumber.at(space.objectNumber)->edits.empty());
+    EXPECT_EQ(document.createdObjectText(space.objectNumber),
+              std::to_string(space.objectNumber) + " 0 obj\n" + separationBody("B", 0, 1, 0, 0) +
+                  "endobj\n");
+    EXPECT_EQ(document.createdObjectText(space.objectNumber + 2), "");
+    EXPECT_EQ(document.createdObjectText(1), "");
 }
 
 TEST(SeparationColorSpace, SkipsNamesThePageAlreadyUses) {
     PdfDocument document;
     loadPage(document, "/CS1 [/Indexed /DeviceRGB 1 <000000FFFFFF>]\n");
     EXPECT_EQ(document.pageColorSpaceNames.count("CS1"), 1u);
-    EXPECT_EQ(document.separationColorSpace("A", 1, 0, 0, 0), "CS0");
-    EXPECT_EQ(document.separationColorSpace("B", 1, 0, 0, 0), "CS2");
-    EXPECT_EQ(document.separationColorSpace("C", 1, 0, 0, 0), "CS3");
+    const SpotColor inks[] = {{1, 0, 0, 0, "A"}, {1, 0, 0, 0, "B"}, {1, 0, 0, 0, "C"}};
+    EXPECT_EQ(document.separationColorSpace(inks[0]), "CS0");
+    EXPECT_EQ(document.separationColorSpace(inks[1]), "CS2");
+    EXPECT_EQ(document.separationColorSpace(inks[2]), "CS3");
 }

@@ -66,10 +66,9 @@ TEST(DeriveGraphicsState, DictionaryCopiesTheBaseAndSetsTheAskedKeys) {
               "<</CA 0.5000\n/OP true\n/OPM 1\n/Type /ExtGState\n/ca 0.5000\n/op true\n>>\n");
     EXPECT_EQ(record.resourceName, name);
     EXPECT_FLOAT_EQ(record.opacity, 0.5f);
-    std::string object = std::to_string(record.objectNumber) + " 0 obj\n" + record.text + "endobj\n";
-    const ObjectEntry& entry = *document.objectsByNumber.at(record.objectNumber);
-    ASSERT_EQ(entry.edits.size(), 1u);
-    EXPECT_EQ(entry.edits.begin()->text, object);
+    std::string object =
+        std::to_string(record.objectNumber) + " 0 obj\n" + std::string(record.text) + "endobj\n";
+    EXPECT_EQ(document.createdObjectText(record.objectNumber), object);
 }
 
 TEST(DeriveGraphicsState, SameByteSharesTheFirstStateAndRepeatCallsCreateNothing) {

@@ -43,10 +43,11 @@ TEST(UpdatePageResources, AddsDerivedStatesAndColorSpacesKeepsOtherResources) {
     spec.overprint = true;
     spec.opacity = 0.5f;
     std::string derived = document.deriveGraphicsState("GS0", spec);
-    document.separationColorSpace("Blue", 1, 0.5f, 0, 0);
+    const SpotColor blue{1, 0.5f, 0, 0, "Blue"};
+    document.separationColorSpace(blue);
     ASSERT_TRUE(document.updatePageResources());
     int32_t stateObject = document.graphicsStates.at(derived).objectNumber;
-    int32_t spaceObject = document.colorSpaces.at("Blue").objectNumber;
+    int32_t spaceObject = document.colorSpaces.find(&blue)->objectNumber;
     EXPECT_EQ(pageEdit(document),
               "<</Contents 4 0 R\n/MediaBox [0 0 200 200]\n/Parent 2 0 R\n"
               "/Resources <</ColorSpace <</CS0 " + std::to_string(spaceObject) + " 0 R\n>>\n"
