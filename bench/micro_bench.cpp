@@ -32,7 +32,8 @@ std::string densePage(int runs) {
         "<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\n",
         "<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n/ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
         "/Contents 4 0 R\n>>\n",
-        "<<\n/Length " + std::to_string(content.size()) + "\n>>\nstream\n" + content + "endstream\n",
+        "<<\n/Length " + std::to_string(content.size()) + "\n>>\nstream\n" + content +
+            "endstream\n",
         "<<\n/Type /ExtGState\n/ca 1.0\n>>\n",
     };
     std::string xref = "xref\n0 6\n0000000000 65535 f \n";
@@ -59,7 +60,8 @@ void ContentScanner(benchmark::State& state) {
     for (auto _ : state) {
         ObjectDictionary dictionary;
         size_t runs = 0;
-        forEachColorRun(document, dictionary, [&](const ColorRun& run) { runs += run.body.size(); });
+        forEachColorRun(document, dictionary,
+                        [&](const ColorRun& run) { runs += run.body.size(); });
         benchmark::DoNotOptimize(runs);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * document.inputSize);
@@ -67,7 +69,8 @@ void ContentScanner(benchmark::State& state) {
 BENCHMARK(ContentScanner)->Arg(10000)->Arg(100000);
 
 void ColorLineConversion(benchmark::State& state) {
-    const std::string lines[] = {"0.2000 0.4000 0.6000 rg", "0.1 0.1 0.1 RG 0.4510 0.7137 0.9373 rg"};
+    const std::string lines[] = {"0.2000 0.4000 0.6000 rg",
+                                 "0.1 0.1 0.1 RG 0.4510 0.7137 0.9373 rg"};
     size_t i = 0;
     for (auto _ : state) {
         uint32_t rgb = 0;

@@ -10,8 +10,8 @@
 
 #include "general/content_lexer.h"
 #include "general/general_engine.h"
-#include "run/page_selection.h"
 #include "pdf/pdf_document.h"
+#include "run/page_selection.h"
 #include "text/number_reading.h"
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
@@ -37,8 +37,8 @@ bool isContentWhite(char c) {
 
 const std::string& fuzzScratchDir() {
     static const std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("tint-fuzz-" + std::to_string(getpid()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("tint-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         return path.string();
     }();

@@ -87,10 +87,10 @@ std::string generalInventoryLine(const RunContext& run, const GeneralInventory::
                                  bool withConfiguration) {
     size_t operations = use.fills + use.strokes;
     std::string line =
-        keyText(use.key) +
-        formatText("  %zu painting operation%s (%zu fill%s, %zu stroke%s)", operations,
-                   operations == 1 ? "" : "s", use.fills, use.fills == 1 ? "" : "s", use.strokes,
-                   use.strokes == 1 ? "" : "s");
+        keyText(use.key) + formatText("  %zu painting operation%s (%zu fill%s, %zu stroke%s)",
+                                      operations, operations == 1 ? "" : "s", use.fills,
+                                      use.fills == 1 ? "" : "s", use.strokes,
+                                      use.strokes == 1 ? "" : "s");
     if (withConfiguration) line += verdict(run, use.key);
     line += "  on ";
     for (size_t i = 0; i < use.places.size(); ++i) line += (i ? ", " : "") + use.places[i];

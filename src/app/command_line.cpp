@@ -10,17 +10,21 @@ namespace {
 using Setter = std::string (*)(std::string_view value, RunOptions& options);
 
 struct OptionRule {
-    std::string_view name;    // with its dashes
-    bool takesValue;          // written as --name=value
+    std::string_view name;  // with its dashes
+    bool takesValue;        // written as --name=value
     Setter set;
     unsigned programs;  // kPress, kColors or both
 };
 
 std::string setEngine(std::string_view value, RunOptions& options) {
-    if (value == "auto") options.engine = EngineChoice::Auto;
-    else if (value == "line") options.engine = EngineChoice::Line;
-    else if (value == "general") options.engine = EngineChoice::General;
-    else return "--engine takes auto, line or general, not '" + std::string(value) + "'";
+    if (value == "auto")
+        options.engine = EngineChoice::Auto;
+    else if (value == "line")
+        options.engine = EngineChoice::Line;
+    else if (value == "general")
+        options.engine = EngineChoice::General;
+    else
+        return "--engine takes auto, line or general, not '" + std::string(value) + "'";
     return "";
 }
 
@@ -37,9 +41,12 @@ std::string setPages(std::string_view value, RunOptions& options) {
 }
 
 std::string setAnnotations(std::string_view value, RunOptions& options) {
-    if (value == "recolor") options.annotations = true;
-    else if (value == "skip") options.annotations = false;
-    else return "--annotations takes recolor or skip, not '" + std::string(value) + "'";
+    if (value == "recolor")
+        options.annotations = true;
+    else if (value == "skip")
+        options.annotations = false;
+    else
+        return "--annotations takes recolor or skip, not '" + std::string(value) + "'";
     return "";
 }
 
@@ -92,9 +99,9 @@ std::string parseCommandLine(int argc, char** argv, RunOptions& options, Program
             if (candidate.name == name && (candidate.programs & mask)) rule = &candidate;
         if (rule == nullptr) return "unknown option '" + std::string(name) + "'";
         if (rule->takesValue != (equals != std::string_view::npos))
-            return rule->takesValue ? std::string(name) + " needs a value: " +
-                                          std::string(name) + "=..."
-                                    : std::string(name) + " takes no value";
+            return rule->takesValue
+                       ? std::string(name) + " needs a value: " + std::string(name) + "=..."
+                       : std::string(name) + " takes no value";
         std::string problem =
             rule->set(equals == std::string_view::npos ? "" : argument.substr(equals + 1), options);
         if (!problem.empty()) return problem;

@@ -13,11 +13,11 @@ struct RunOptions {
     int threads = 0;  // 0: the default thread policy decides
     bool help = false;
     bool version = false;
-    bool quiet = false;   // warnings stay off standard error
-    bool strict = false;  // any configuration problem stops the run
-    bool check = false;   // tint_colors: report the configuration only
-    std::string logPath;  // empty: a log named after the time of the run
-    PageSelection pages;  // the first page unless --pages says otherwise
+    bool quiet = false;       // warnings stay off standard error
+    bool strict = false;      // any configuration problem stops the run
+    bool check = false;       // tint_colors: report the configuration only
+    std::string logPath;      // empty: a log named after the time of the run
+    PageSelection pages;      // the first page unless --pages says otherwise
     bool annotations = true;  // annotations' appearances are recoloured
     std::vector<std::string> positional;
 };

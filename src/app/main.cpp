@@ -1,4 +1,6 @@
 // Entry point of tint_press.
 #include "app/run_sequence.h"
 
-int main(int argc, char** argv) { return runTool(argc, argv); }
+int main(int argc, char** argv) {
+    return runTool(argc, argv);
+}

@@ -21,8 +21,8 @@ void startRun(RunContext& run, const std::string& inputPath, const std::string& 
 bool readInputFile(PdfDocument& document, const std::string& inputPath);
 
 // Both of the above.
-bool readInput(PdfDocument& document, const std::string& inputPath,
-               const std::string& configPath, const std::string* tablePath);
+bool readInput(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
+               const std::string* tablePath);
 
 // The whole run; returns the process exit status (0 or -1).
 int runTool(int argc, char** argv);

@@ -29,36 +29,43 @@ ColorSpec defaultErrorColor() {
 std::optional<uint32_t> transparencyAlpha(const std::string& field) {
     if (field.size() != 1) return std::nullopt;
     switch (field[0]) {
-        case '0': return 0xFFu;
-        case '1': return 0xC0u;
-        case '2': return 0x80u;
-        case '3': return 0x40u;
-        case '4': return 0x00u;
-        default: return std::nullopt;
+        case '0':
+            return 0xFFu;
+        case '1':
+            return 0xC0u;
+        case '2':
+            return 0x80u;
+        case '3':
+            return 0x40u;
+        case '4':
+            return 0x00u;
+        default:
+            return std::nullopt;
     }
 }
 
 class ConfigurationLoader {
-public:
-  ConfigurationLoader(RunConfiguration& run, const XmlNode& root, bool tableGiven, bool tableLoaded)
-      : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
+  public:
+    ConfigurationLoader(RunConfiguration& run, const XmlNode& root, bool tableGiven,
+                        bool tableLoaded)
+        : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
-  void load() {
-      run_.spotColors = readSpotColors();
-      run_.customColors = readCustomColors();
-      const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
-      std::optional<std::string_view> conversion;
-      if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
-      run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
-      run_.errorColor = readErrorColor(colorMap);
-      if (!colorMap) return;
-      std::vector<const XmlNode*> entries = selectNodes(*colorMap, "ColorMapEntry");
-      entries_.reserve(entries.size());
-      for (const XmlNode* entry : entries) storeEntry(*entry);
-      storeColorMaps();
+    void load() {
+        run_.spotColors = readSpotColors();
+        run_.customColors = readCustomColors();
+        const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
+        std::optional<std::string_view> conversion;
+        if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
+        run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+        run_.errorColor = readErrorColor(colorMap);
+        if (!colorMap) return;
+        std::vector<const XmlNode*> entries = selectNodes(*colorMap, "ColorMapEntry");
+        entries_.reserve(entries.size());
+        for (const XmlNode* entry : entries) storeEntry(*entry);
+        storeColorMaps();
     }
 
-private:
+  private:
     SpotColorTable readSpotColors();
     std::map<std::string, CustomColor> readCustomColors();
     ColorSpec readErrorColor(const XmlNode* colorMap);
@@ -214,7 +221,8 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
             if (fields.size() == 2) {
                 std::optional<uint32_t> alpha = transparencyAlpha(fields[1]);
                 if (!alpha)
-                    run_.logMessage(Warning, "Invalid S-52 transparency value '%s'. Defaulting to 0.",
+                    run_.logMessage(Warning,
+                                    "Invalid S-52 transparency value '%s'. Defaulting to 0.",
                                     fields[1].c_str());
                 key |= alpha.value_or(0xFFu) << 24;
             }

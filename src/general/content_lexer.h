@@ -18,10 +18,10 @@ enum class TokenKind : uint8_t {
     ArrayClose,
     DictOpen,
     DictClose,
-    Operator,       // any other regular-character word, such as rg, Tj, BI, ID, EI, '
-    InlineImage,    // the data after an ID operator, up to the white space before EI
-    Comment,        // from '%' to the end of the line, line end excluded
-    Bad,            // bytes that form no token (an unmatched ')' or '>', an unclosed string...)
+    Operator,     // any other regular-character word, such as rg, Tj, BI, ID, EI, '
+    InlineImage,  // the data after an ID operator, up to the white space before EI
+    Comment,      // from '%' to the end of the line, line end excluded
+    Bad,          // bytes that form no token (an unmatched ')' or '>', an unclosed string...)
     End,
 };
 
@@ -32,7 +32,7 @@ struct ContentToken {
 };
 
 class ContentLexer {
-public:
+  public:
     explicit ContentLexer(std::string_view content) : content_(content) {}
 
     // The next token; End (start == end == content size) once the content is
@@ -50,7 +50,7 @@ public:
         return content_.substr(token.start, token.end - token.start);
     }
 
-private:
+  private:
     std::string_view content_;
     size_t position_ = 0;
     bool afterImageData_ = false;  // set after ID: the next token is image data

@@ -5,23 +5,46 @@ Op operatorCode(std::string_view w) {
     switch (w.size()) {
         case 1:
             switch (w[0]) {
-                case 'q': return Op::Save;
-                case 'Q': return Op::Restore;
-                case 'g': return Op::FillGray;
-                case 'G': return Op::StrokeGray;
-                case 'k': return Op::FillCmyk;
-                case 'K': return Op::StrokeCmyk;
-                case 'm': return Op::PathStart;
-                case 'l': case 'c': case 'v': case 'y': case 'h': return Op::PathMore;
-                case 'W': return Op::Clip;
-                case 'f': case 'F': return Op::Fill;
-                case 'S': return Op::Stroke;
-                case 's': return Op::CloseStroke;
-                case 'B': return Op::FillStroke;
-                case 'b': return Op::CloseFillStroke;
-                case 'n': return Op::EndPath;
-                case '\'': case '"': return Op::MoveShowText;
-                default: return Op::Other;
+                case 'q':
+                    return Op::Save;
+                case 'Q':
+                    return Op::Restore;
+                case 'g':
+                    return Op::FillGray;
+                case 'G':
+                    return Op::StrokeGray;
+                case 'k':
+                    return Op::FillCmyk;
+                case 'K':
+                    return Op::StrokeCmyk;
+                case 'm':
+                    return Op::PathStart;
+                case 'l':
+                case 'c':
+                case 'v':
+                case 'y':
+                case 'h':
+                    return Op::PathMore;
+                case 'W':
+                    return Op::Clip;
+                case 'f':
+                case 'F':
+                    return Op::Fill;
+                case 'S':
+                    return Op::Stroke;
+                case 's':
+                    return Op::CloseStroke;
+                case 'B':
+                    return Op::FillStroke;
+                case 'b':
+                    return Op::CloseFillStroke;
+                case 'n':
+                    return Op::EndPath;
+                case '\'':
+                case '"':
+                    return Op::MoveShowText;
+                default:
+                    return Op::Other;
             }
         case 2:
             if (w == "rg") return Op::FillRgb;

@@ -7,23 +7,46 @@
 enum class Op : uint8_t {
     Other,
     // colour
-    FillRgb, StrokeRgb, FillGray, StrokeGray, FillCmyk, StrokeCmyk,
-    FillSpace, StrokeSpace, FillColor, StrokeColor,  // cs CS, sc/scn SC/SCN
+    FillRgb,
+    StrokeRgb,
+    FillGray,
+    StrokeGray,
+    FillCmyk,
+    StrokeCmyk,
+    FillSpace,
+    StrokeSpace,
+    FillColor,
+    StrokeColor,  // cs CS, sc/scn SC/SCN
     // state
-    Save, Restore, State, TextMode, BeginText, EndText,
+    Save,
+    Restore,
+    State,
+    TextMode,
+    BeginText,
+    EndText,
     // path construction and clipping
     PathStart,  // m re
     PathMore,   // l c v y h
     Clip,       // W W*
     // painting
-    Fill, FillEvenOdd, Stroke, CloseStroke, FillStroke, FillStrokeEvenOdd, CloseFillStroke,
-    CloseFillStrokeEvenOdd, EndPath,
-    ShowText,   // Tj TJ
+    Fill,
+    FillEvenOdd,
+    Stroke,
+    CloseStroke,
+    FillStroke,
+    FillStrokeEvenOdd,
+    CloseFillStroke,
+    CloseFillStrokeEvenOdd,
+    EndPath,
+    ShowText,      // Tj TJ
     MoveShowText,  // ' "
-    TextMove,   // Td TD T*
-    TextMatrix, // Tm
+    TextMove,      // Td TD T*
+    TextMatrix,    // Tm
     // painted but not recoloured here
-    Shading, XObject, InlineImageBegin, InlineImageData,
+    Shading,
+    XObject,
+    InlineImageBegin,
+    InlineImageData,
 };
 
 Op operatorCode(std::string_view word);

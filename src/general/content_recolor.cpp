@@ -26,22 +26,35 @@ uint32_t alphaByte(double opacity) {
     return static_cast<uint32_t>(std::lround(opacity * 255.0));
 }
 
-bool fillsText(int mode) { return mode == 0 || mode == 2 || mode == 4 || mode == 6; }
-bool strokesText(int mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
+bool fillsText(int mode) {
+    return mode == 0 || mode == 2 || mode == 4 || mode == 6;
+}
+bool strokesText(int mode) {
+    return mode == 1 || mode == 2 || mode == 5 || mode == 6;
+}
 
 // The painting operator of a copy that paints only one side of `op`.
 const char* fillOnly(Op op) {
     switch (op) {
-        case Op::FillEvenOdd: case Op::FillStrokeEvenOdd: return "f*";
-        case Op::CloseFillStroke: return "h f";
-        case Op::CloseFillStrokeEvenOdd: return "h f*";
-        default: return "f";
+        case Op::FillEvenOdd:
+        case Op::FillStrokeEvenOdd:
+            return "f*";
+        case Op::CloseFillStroke:
+            return "h f";
+        case Op::CloseFillStrokeEvenOdd:
+            return "h f*";
+        default:
+            return "f";
     }
 }
 const char* strokeOnly(Op op) {
     switch (op) {
-        case Op::CloseStroke: case Op::CloseFillStroke: case Op::CloseFillStrokeEvenOdd: return "s";
-        default: return "S";
+        case Op::CloseStroke:
+        case Op::CloseFillStroke:
+        case Op::CloseFillStrokeEvenOdd:
+            return "s";
+        default:
+            return "S";
     }
 }
 
@@ -53,7 +66,7 @@ void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
         mine.fills += use.fills;
         mine.strokes += use.strokes;
         for (const std::string& where : use.places)
-            mine.places.insert(place.empty() ? where
+            mine.places.insert(place.empty()   ? where
                                : where.empty() ? place
                                                : place + " > " + where);
     }
@@ -208,11 +221,15 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             }
             break;
         }
-        case Op::FillGray: case Op::StrokeGray: case Op::FillCmyk: case Op::StrokeCmyk: {
+        case Op::FillGray:
+        case Op::StrokeGray:
+        case Op::FillCmyk:
+        case Op::StrokeCmyk: {
             bool stroke = op == Op::StrokeGray || op == Op::StrokeCmyk;
             Slot& slot = stroke ? state_.stroke : state_.fill;
             slot = Slot{};
-            slot.kind = op == Op::FillGray || op == Op::StrokeGray ? SpaceKind::Gray : SpaceKind::Cmyk;
+            slot.kind =
+                op == Op::FillGray || op == Op::StrokeGray ? SpaceKind::Gray : SpaceKind::Cmyk;
             break;
         }
         case Op::FillSpace:
@@ -235,8 +252,8 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             break;
         case Op::State:
             if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name) {
-                std::string name = decodeName(content_.substr(
-                    operands_[0].start, operands_[0].end - operands_[0].start));
+                std::string name = decodeName(
+                    content_.substr(operands_[0].start, operands_[0].end - operands_[0].start));
                 StateFacts facts = resources_.graphicsState(name);
                 if (facts.known) {
                     state_.stateName = name;
@@ -258,13 +275,17 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::Clip:
             clips_.emplace_back(operandsStart_, word.end);
             return;
-        case Op::Fill: case Op::FillEvenOdd:
+        case Op::Fill:
+        case Op::FillEvenOdd:
             paintPath(true, false, op, word);
             break;
-        case Op::Stroke: case Op::CloseStroke:
+        case Op::Stroke:
+        case Op::CloseStroke:
             paintPath(false, true, op, word);
             break;
-        case Op::FillStroke: case Op::FillStrokeEvenOdd: case Op::CloseFillStroke:
+        case Op::FillStroke:
+        case Op::FillStrokeEvenOdd:
+        case Op::CloseFillStroke:
         case Op::CloseFillStrokeEvenOdd:
             paintPath(true, true, op, word);
             break;
@@ -298,9 +319,15 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
                 paintsRgb(resources_.resource("/Shading", decodeName(text(operands_[0])))))
                 ++counts_.rgbShadings;
             break;
-        case Op::XObject: paintXObject(); break;
-        case Op::InlineImageBegin: imageStart_ = operandsStart_; break;
-        case Op::InlineImageData: inlineImage(); break;
+        case Op::XObject:
+            paintXObject();
+            break;
+        case Op::InlineImageBegin:
+            imageStart_ = operandsStart_;
+            break;
+        case Op::InlineImageData:
+            inlineImage();
+            break;
         default:
             break;
     }
@@ -322,7 +349,6 @@ void ContentRecolor::setRgb(Slot& slot, size_t start, size_t end, const double* 
     edits_.push_back({start, end - start, kPending});
     slot.outText = kForeign;
 }
-
 
 void ContentRecolor::setSpace(Slot& slot, size_t end) {
     if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
@@ -405,15 +431,17 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
     return found->second;
 }
 
-uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need,
-                                        const ColorSpec* color, bool stroke) {
+uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
+                                        bool stroke) {
     if (color != nullptr) {
         std::string space;
-        if (color->kind == ColorKind::Spot) space = escapePdfName(resources_.separation(color->name));
+        if (color->kind == ColorKind::Spot)
+            space = escapePdfName(resources_.separation(color->name));
         std::string text = outputColorOperators(*color, space, stroke);
         // An ink the configuration lacks, or a kind without operators: the
         // colour is converted instead, as the line engine does.
-        if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty())) return intern(text);
+        if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty()))
+            return intern(text);
         return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
                       (stroke ? " K" : " k"));
     }
@@ -466,7 +494,8 @@ void ContentRecolor::countPatternRgb(const Slot& slot, bool stroke) {
     if (slot.kind != SpaceKind::Pattern || !slot.rgbPattern) return;
     Need left;
     left.rgb = true;
-    left.key = (alphaByte(state_.fillOpacity) << 24) | rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+    left.key =
+        (alphaByte(state_.fillOpacity) << 24) | rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
     count(left, stroke);
 }
 
@@ -474,7 +503,8 @@ bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
     for (const Need* side : {&fill, &stroke}) {
         if (side->colors == nullptr || side->colors->empty()) continue;
         if (side->colors->size() > 1) return true;
-        if (resources_.derivedState(state_.stateName, side->colors->front(), state_.fillOpacity) != state_.stateName)
+        if (resources_.derivedState(state_.stateName, side->colors->front(), state_.fillOpacity) !=
+            state_.stateName)
             return true;
     }
     return false;
@@ -537,7 +567,8 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         }
         for (const ColorSpec& color : *side.colors) {
             copies += "q\n";
-            std::string state = resources_.derivedState(state_.stateName, color, state_.fillOpacity);
+            std::string state =
+                resources_.derivedState(state_.stateName, color, state_.fillOpacity);
             if (state != state_.stateName) {
                 copies += pdfNameOperand(state);
                 copies += " gs\n";
@@ -587,8 +618,8 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
 // The text object is ended before the text; each colour paints it in a text
 // object of its own inside q/Q, at the same position; then the original
 // object goes on, the text shown invisibly so the position moves past it.
-void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
-                                     const Need& stroke, const ContentToken& word) {
+void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
+                                     const ContentToken& word) {
     std::string position = "BT\n";
     for (std::string_view move : textMoves_) {
         position += move;
@@ -601,11 +632,12 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
         auto paintOne = [&](const ColorSpec* color) {
             copies += "q\n";
             if (color != nullptr) {
-                std::string state = resources_.derivedState(state_.stateName, *color, state_.fillOpacity);
+                std::string state =
+                    resources_.derivedState(state_.stateName, *color, state_.fillOpacity);
                 if (state != state_.stateName) {
-                copies += pdfNameOperand(state);
-                copies += " gs\n";
-            }
+                    copies += pdfNameOperand(state);
+                    copies += " gs\n";
+                }
             }
             if (side.rgb) {
                 copies += texts_[sideText(slot, side, color, isStroke, true)];

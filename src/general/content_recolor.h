@@ -32,7 +32,7 @@ struct RecolorCounts {
     size_t converted = 0;  // converted to CMYK
     size_t left = 0;       // RGB left as it was
     size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
-    size_t firstColorOnly = 0;  // painted with the first of several colours only
+    size_t firstColorOnly = 0;              // painted with the first of several colours only
     // The colour keys of each kind.
     std::set<uint32_t> mappedKeys, convertedKeys, leftKeys;
     std::map<uint32_t, KeyUse> uses;  // kept only for an inventory
@@ -44,8 +44,8 @@ struct RecolorCounts {
 struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
     double rgb[3] = {0, 0, 0};
-    std::string setter;   // the RGB colour operator, operands included
-    std::string space;    // its colour space's name in the painter's resources; empty: device
+    std::string setter;  // the RGB colour operator, operands included
+    std::string space;   // its colour space's name in the painter's resources; empty: device
     QPDFObjectHandle spaceObject = QPDFObjectHandle::newNull();
     bool setterSetsSpace = true;
     bool original = true;  // the output has the input's colour in force
@@ -62,7 +62,7 @@ struct InheritedState {
 };
 
 class ContentRecolor {
-public:
+  public:
     // `forms` recolours what the content paints besides itself (none: left
     // as it is); `inherited` is the state a form's content starts with.
     ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
@@ -108,7 +108,7 @@ public:
     std::string rewrite();
     const RecolorCounts& counts() const { return counts_; }
 
-private:
+  private:
     static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
     static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
     static constexpr uint32_t kNoText = 0xFFFFFFFDu;
@@ -118,14 +118,14 @@ private:
     struct Slot {
         SpaceKind kind = SpaceKind::Gray;
         double rgb[3] = {0, 0, 0};
-        std::string_view space;  // operand of the last cs/CS ("/CS1"); empty for device operators
-        std::string_view setter; // bytes of the RGB colour operator, operands included
-        int32_t pending = -1;    // edit of that operator, while its text follows its first use
+        std::string_view space;   // operand of the last cs/CS ("/CS1"); empty for device operators
+        std::string_view setter;  // bytes of the RGB colour operator, operands included
+        int32_t pending = -1;     // edit of that operator, while its text follows its first use
         uint32_t outText = kForeign;
-        bool spaceMatches = true;  // the output's colour space is the input's
+        bool spaceMatches = true;     // the output's colour space is the input's
         bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
-        bool rgbShading = false;  // a shading pattern in an RGB space
-        bool rgbPattern = false;  // an uncoloured pattern painted in `rgb`
+        bool rgbShading = false;      // a shading pattern in an RGB space
+        bool rgbPattern = false;      // an uncoloured pattern painted in `rgb`
     };
     struct State {
         Slot fill, stroke;
@@ -170,8 +170,7 @@ private:
                             bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
     uint32_t spaceText(const Slot& slot, bool stroke);
-    void apply(Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
-               size_t insertAt);
+    void apply(Slot& slot, const Need& need, const ColorSpec* color, bool stroke, size_t insertAt);
     bool needsCopies(const Need& fill, const Need& stroke);
     void paintCopies(bool fills, bool strokes, const Need& fill, const Need& stroke, Op op,
                      const ContentToken& word);
@@ -196,7 +195,7 @@ private:
     FormRecolor* forms_;
     bool recordUses_;
     std::string_view content_;
-    size_t imageStart_ = 0;  // where the last BI begins
+    size_t imageStart_ = 0;          // where the last BI begins
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
     size_t operandsStart_ = 0;

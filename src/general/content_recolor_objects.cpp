@@ -79,8 +79,8 @@ InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
         out.spaceObject = resources_.colorSpaceObject(out.space);
     }
     uint32_t current = slot.pending >= 0 ? edits_[slot.pending].text : slot.outText;
-    out.original = current == intern(std::string(slot.setter)) ||
-                   current == selfContained(slot, stroke, true);
+    out.original =
+        current == intern(std::string(slot.setter)) || current == selfContained(slot, stroke, true);
     if (!out.original && current < texts_.size()) out.output = texts_[current];
     return out;
 }

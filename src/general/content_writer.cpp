@@ -3,12 +3,11 @@
 #include "general/content_writer.h"
 
 #include <memory>
+#include <qpdf/Pl_Flate.hh>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <qpdf/Pl_Flate.hh>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -78,7 +77,8 @@ void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& r
             pieces->written[i] = true;
             auto assemble = [&](Pipeline& pipeline) {
                 Gathered gathered(pipeline);
-                pieces->recolor.assemble(from, to, [&](std::string_view piece) { gathered(piece); });
+                pieces->recolor.assemble(from, to,
+                                         [&](std::string_view piece) { gathered(piece); });
                 gathered.flush();
             };
             if (pieces->compress) {

@@ -26,13 +26,13 @@ std::string resourcesIdentity(ResourceSet& painter) {
 FormRecolor::FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize)
     : pdf_(pdf), run_(run), inks_(inks), bytesLeft_((size_t(256) << 20) + 16 * inputSize) {}
 
-FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream,
-                                         const InheritedState& inherited,
+FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const InheritedState& inherited,
                                          ResourceSet& painter) {
     QPDFObjGen id = stream.getObjGen();
     if (std::find(painting_.begin(), painting_.end(), id) != painting_.end()) {
         if (!toldCycle_)
-            run_.logMessage(Warning, "Form (object %d) paints itself: that painting is left as it is",
+            run_.logMessage(Warning,
+                            "Form (object %d) paints itself: that painting is left as it is",
                             id.getObj());
         toldCycle_ = true;
         return {};

@@ -3,9 +3,8 @@
 // nothing another page shows changes either.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-
 #include <map>
+#include <qpdf/QPDF.hh>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,14 @@ class ResourceSet;
 class RunContext;
 
 class FormRecolor {
-public:
+  public:
     // `inputSize` bounds the content read for forms, however often they are painted.
     FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize);
 
     struct Result {
-        QPDFObjectHandle copy = QPDFObjectHandle::newNull();  // null when the stream paints as it is
-        RecolorCounts counts;   // what its content painted
+        QPDFObjectHandle copy =
+            QPDFObjectHandle::newNull();  // null when the stream paints as it is
+        RecolorCounts counts;             // what its content painted
     };
     // `stream` (a form or a coloured pattern's cell) as painted with
     // `inherited` in force from content that reads `painter`.
@@ -32,7 +32,7 @@ public:
 
     bool recordUses = false;  // counts keep where each key paints, for an inventory
 
-private:
+  private:
     static constexpr size_t kMaxDepth = 32;
 
     QPDF& pdf_;

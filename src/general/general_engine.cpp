@@ -65,8 +65,8 @@ std::set<QPDFObjGen> annotationsElsewhere(std::vector<QPDFPageObjectHelper>& pag
 
 // The normal appearances of the page's annotations, recoloured like forms
 // painted from the initial graphics state.
-void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& forms,
-                        PageWork& work, const std::set<QPDFObjGen>& elsewhere) {
+void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& forms, PageWork& work,
+                        const std::set<QPDFObjGen>& elsewhere) {
     QPDFObjectHandle pageObject = page.getObjectHandle();
     QPDFObjectHandle annotations = pageObject.getKey("/Annots");
     if (!annotations.isArray()) return;
@@ -157,8 +157,8 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
     }
     if (selection.highest() > static_cast<int64_t>(pages.size())) {
         run.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
-                       static_cast<long long>(selection.highest()), inputPath.c_str(),
-                       pages.size(), pages.size() == 1 ? "" : "s");
+                       static_cast<long long>(selection.highest()), inputPath.c_str(), pages.size(),
+                       pages.size() == 1 ? "" : "s");
         return false;
     }
     std::set<QPDFObjGen> elsewhere;
@@ -169,8 +169,8 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
         auto& one = *work.emplace_back(std::make_unique<PageWork>());
         one.number = static_cast<int64_t>(i) + 1;
         readPageContents(page, one.content.joined);
-        one.resources = std::make_unique<ResourceSet>(
-            pdf, forms.inks(), page.getObjectHandle(), page.getAttribute("/Resources", false));
+        one.resources = std::make_unique<ResourceSet>(pdf, forms.inks(), page.getObjectHandle(),
+                                                      page.getAttribute("/Resources", false));
         one.recolor =
             std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
         one.recolor->scan();
@@ -213,7 +213,8 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         run.logMessage(Info, "Output: %s", outputPath.c_str());
         std::error_code ignored;
         if (std::filesystem::is_directory(outputPath, ignored)) {
-            run.logMessage(Error, "Cannot write output file: %s is a directory", outputPath.c_str());
+            run.logMessage(Error, "Cannot write output file: %s is a directory",
+                           outputPath.c_str());
             return -1;
         }
         output.emplace(outputPath, &run.threads);
@@ -232,8 +233,9 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         if (!pdf.isEncrypted()) writer.setStaticID(true);
         writer.write();
         if (!pdf.isEncrypted() && !sink.madeId())
-            run.logMessage(Warning, "The output's /ID is qpdf's fixed one: this qpdf writes it "
-                                    "in a way the tool does not know");
+            run.logMessage(Warning,
+                           "The output's /ID is qpdf's fixed one: this qpdf writes it "
+                           "in a way the tool does not know");
         logRepairs(pdf, run);
     } catch (const std::bad_alloc&) {
         throw;
@@ -267,7 +269,8 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
             if (c.rgbImages + c.rgbShadings == 0) continue;
             std::string what;
             if (c.rgbImages > 0)
-                what = std::to_string(c.rgbImages) + (c.rgbImages == 1 ? " RGB image" : " RGB images");
+                what =
+                    std::to_string(c.rgbImages) + (c.rgbImages == 1 ? " RGB image" : " RGB images");
             if (c.rgbShadings > 0)
                 what += (what.empty() ? "" : ", ") + std::to_string(c.rgbShadings) +
                         (c.rgbShadings == 1 ? " RGB shading" : " RGB shadings");

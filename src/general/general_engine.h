@@ -25,7 +25,7 @@ struct GeneralInventory {
         size_t fills, strokes;
         std::vector<std::string> places;  // "page 1", "page 1 > form Fm1", ...
     };
-    std::vector<Use> uses;  // by key
+    std::vector<Use> uses;               // by key
     std::vector<std::string> leftovers;  // "page 1: 2 RGB images, 1 RGB shading"
 };
 

@@ -2,15 +2,14 @@
 // every resources that uses it, so that equal colour texts mean equal inks.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-
 #include <map>
+#include <qpdf/QPDF.hh>
 #include <string>
 
 class RunContext;
 
 class InkNames {
-public:
+  public:
     InkNames(QPDF& pdf, RunContext& run) : pdf_(pdf), run_(run) {}
 
     struct Ink {
@@ -24,7 +23,7 @@ public:
 
     size_t written() const { return inks_.size(); }
 
-private:
+  private:
     QPDF& pdf_;
     RunContext& run_;
     std::map<std::string, Ink> inks_;

@@ -89,7 +89,8 @@ void OutputPipeline::write(unsigned char const* data, size_t length) {
     // The last five bytes written, across writes.
     size_t keep = std::min<size_t>(bytes.size(), sizeof last_);
     std::memmove(last_, last_ + keep, sizeof last_ - keep);
-    if (keep > 0) std::memcpy(last_ + sizeof last_ - keep, bytes.data() + bytes.size() - keep, keep);
+    if (keep > 0)
+        std::memcpy(last_ + sizeof last_ - keep, bytes.data() + bytes.size() - keep, keep);
     if (makeId_ && std::string_view(last_, sizeof last_) == "/ID [") idHalvesLeft_ = 2;
     file_.write(bytes);
 }

@@ -6,10 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <qpdf/Pipeline.hh>
 #include <string>
 #include <string_view>
-
-#include <qpdf/Pipeline.hh>
 
 class StagedFile;
 

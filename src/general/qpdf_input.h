@@ -3,7 +3,6 @@
 #pragma once
 
 #include <qpdf/QPDF.hh>
-
 #include <string>
 
 class RunContext;

@@ -53,8 +53,10 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
         QPDFObjectHandle components = profile.getDict().getKey("/N");
         if (!components.isInteger()) return SpaceKind::Other;
         long long n = components.getIntValue();
-        return n == 3 ? SpaceKind::Rgb : n == 1 ? SpaceKind::Gray : n == 4 ? SpaceKind::Cmyk
-                                                                           : SpaceKind::Other;
+        return n == 3   ? SpaceKind::Rgb
+               : n == 1 ? SpaceKind::Gray
+               : n == 4 ? SpaceKind::Cmyk
+                        : SpaceKind::Other;
     }
     return SpaceKind::Other;
 }
@@ -72,8 +74,7 @@ bool paintsRgb(QPDFObjectHandle object) {
 
 ResourceSet::ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner,
                          QPDFObjectHandle resources)
-    : pdf_(pdf), inks_(inks), owner_(owner), resources_(resources),
-      serial_(++nextSerial) {}
+    : pdf_(pdf), inks_(inks), owner_(owner), resources_(resources), serial_(++nextSerial) {}
 
 ResourceSet::ResourceSet(QPDF& pdf, QPDFPageObjectHelper page, RunContext& run)
     : pdf_(pdf),
@@ -205,8 +206,8 @@ std::string ResourceSet::makeDerivedState(const std::string& baseName, const Col
     if (states.count(derived.name) || graphicsState(derived.name).known) return derived.name;
 
     QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle original = baseName.empty() ? QPDFObjectHandle::newNull()
-                                                 : resource("/ExtGState", baseName);
+    QPDFObjectHandle original =
+        baseName.empty() ? QPDFObjectHandle::newNull() : resource("/ExtGState", baseName);
     if (original.isDictionary())
         state = original.shallowCopy();
     else

@@ -3,11 +3,10 @@
 // spaces, derived states and recoloured copies of forms and patterns.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <map>
 #include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,12 +25,12 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space);
 bool paintsRgb(QPDFObjectHandle object);
 
 struct StateFacts {
-    bool known = false;        // the name is in the resources' /ExtGState
-    double fillOpacity = -1;   // its /ca, or -1 when it sets none
+    bool known = false;       // the name is in the resources' /ExtGState
+    double fillOpacity = -1;  // its /ca, or -1 when it sets none
 };
 
 class ResourceSet {
-public:
+  public:
     // `owner` is the page dictionary or the form's stream, whose own
     // /Resources (or, when it has none, `resources`) are read.
     ResourceSet(QPDF& pdf, InkNames& inks, QPDFObjectHandle owner, QPDFObjectHandle resources);
@@ -72,7 +71,7 @@ public:
     // Distinguishes resource sets that live at the same time or one after another.
     uint64_t serial() const { return serial_; }
 
-private:
+  private:
     QPDFObjectHandle resourceDictionary(const char* key);
     std::set<std::string>& namesInUse(const char* category);
     std::string freshName(const char* category, const char* prefix);

@@ -28,11 +28,16 @@ int createExclusive(const std::string& path) {
 
 const char* levelWord(int32_t level) {
     switch (level) {
-        case Error: return "Error: ";
-        case Warning: return "Warning: ";
-        case Info: return "Info: ";
-        case Debug: return "Debug: ";
-        default: return "";
+        case Error:
+            return "Error: ";
+        case Warning:
+            return "Warning: ";
+        case Info:
+            return "Info: ";
+        case Debug:
+            return "Debug: ";
+        default:
+            return "";
     }
 }
 

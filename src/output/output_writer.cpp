@@ -6,9 +6,9 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "text/pdf_name.h"
 #include "output/staged_file.h"
 #include "pdf/pdf_document.h"
+#include "text/pdf_name.h"
 
 namespace {
 

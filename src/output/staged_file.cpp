@@ -58,7 +58,6 @@ bool StagedFile::openDirect() {
     return true;
 }
 
-
 StagedFile::~StagedFile() {
     stopWriting(!committed_);
     if (file_) std::fclose(file_);

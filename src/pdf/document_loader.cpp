@@ -16,7 +16,8 @@ struct TrailerKeys {
 
 TrailerKeys trailerKeys(std::string_view trailer) {
     TrailerKeys keys;
-    for (size_t at = trailer.find('/'); at != std::string_view::npos; at = trailer.find('/', at + 1)) {
+    for (size_t at = trailer.find('/'); at != std::string_view::npos;
+         at = trailer.find('/', at + 1)) {
         std::string_view name = trailer.substr(at, 8);
         keys.root = keys.root || name.substr(0, 5) == "/Root";
         keys.prev = keys.prev || name.substr(0, 5) == "/Prev";

@@ -10,7 +10,7 @@
 class PdfDocument;
 
 class ObjectDictionary {
-public:
+  public:
     bool hasStream = false;
     int64_t dictOffset = 0;
     int64_t dictLength = 0;

@@ -55,7 +55,7 @@ size_t dataUpToEndstream(std::string_view object, size_t dataStart) {
 }
 
 class PageWalk {
-public:
+  public:
     PageWalk(PdfDocument& document, std::string& fault) : document_(document), fault_(fault) {}
 
     bool run() {
@@ -70,7 +70,7 @@ public:
         return page() && content() && graphicsStates();
     }
 
-private:
+  private:
     PdfDocument& document_;
     std::string& fault_;
     std::set<int32_t> visited_;
@@ -94,7 +94,8 @@ private:
         auto found = document_.objectsByNumber.find(number);
         if (found == document_.objectsByNumber.end()) return fail(name + " is missing");
         if (found->second->offset == 0) return fail(name + " is a free entry");
-        if (!visited_.insert(number).second) return fail(name + " is reached twice in the page walk");
+        if (!visited_.insert(number).second)
+            return fail(name + " is reached twice in the page walk");
         std::string_view text = document_.objectText(number);
         size_t body = findFirst(text, "obj");  // the header line was checked while indexing
         body = body == kNotFound ? text.size() : body + 3;
@@ -262,7 +263,8 @@ private:
                 ScannedDictionary state;
                 if (!enter(what, *number, state) || !laidOut(name, state)) return false;
                 const RawPair* ca = state.find("/ca");
-                seen = states_.emplace(*number, StateFacts{state.region, ca ? ca->value : ""}).first;
+                seen =
+                    states_.emplace(*number, StateFacts{state.region, ca ? ca->value : ""}).first;
             }
             const StateFacts& state = seen->second;
             float opacity = 0.0f;

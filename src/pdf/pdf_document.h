@@ -63,7 +63,7 @@ class ColorSpaceTable {
 };
 
 class PdfDocument {
-public:
+  public:
     int64_t inputSize = 0;
     InputBytes input;
     int64_t inputStartxref = 0;

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string str(int64_t value) { return std::to_string(value); }
+std::string str(int64_t value) {
+    return std::to_string(value);
+}
 
 bool readNonNegative(std::string_view field, int64_t maximum, int64_t& value) {
     std::optional<int64_t> parsed = leadingInteger(field);
@@ -144,9 +146,9 @@ bool hasHeaderLine(std::string_view text, int32_t number, int32_t generation) {
         text.substr(i, 3) != "obj")
         return false;
     i += 3;
-    return i < text.size() && !((text[i] >= '0' && text[i] <= '9') ||
-                                (text[i] >= 'A' && text[i] <= 'Z') ||
-                                (text[i] >= 'a' && text[i] <= 'z'));
+    return i < text.size() &&
+           !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'Z') ||
+             (text[i] >= 'a' && text[i] <= 'z'));
 }
 
 // Lengths of the in-use objects, in file order, each bounded by the next

@@ -12,12 +12,14 @@ constexpr size_t kMaxEntries = 1 << 14;
 }  // namespace
 
 EditList::TextId ColorTextCache::replacing(Operators& operators) {
-    if (operators.replacing == EditList::kNoText) operators.replacing = edits_.intern(operators.text);
+    if (operators.replacing == EditList::kNoText)
+        operators.replacing = edits_.intern(operators.text);
     return operators.replacing;
 }
 
 EditList::TextId ColorTextCache::inserted(Operators& operators) {
-    if (operators.inserted == EditList::kNoText) operators.inserted = edits_.intern(operators.text + '\n');
+    if (operators.inserted == EditList::kNoText)
+        operators.inserted = edits_.intern(operators.text + '\n');
     return operators.inserted;
 }
 
@@ -45,8 +47,8 @@ bool ColorTextCache::output(const ColorSpec& color, Operators*& operators) {
     if (added) {
         // formatOutputColor leaves the text alone for an undefined spot colour.
         output.writes = formatOutputColor(document_, color, output.operators.text);
-        output.keepsText = color.kind == ColorKind::Spot &&
-                           document_.run.spotColors.count(color.name) == 0;
+        output.keepsText =
+            color.kind == ColorKind::Spot && document_.run.spotColors.count(color.name) == 0;
     }
     if (output.writes && !output.keepsText) operators = &output.operators;
     return output.writes;

@@ -19,7 +19,7 @@
 class PdfDocument;
 
 class ColorTextCache {
-public:
+  public:
     ColorTextCache(PdfDocument& document, EditList& edits) : document_(document), edits_(edits) {}
 
     // Colour operators, with their numbers in the edits once first used: as
@@ -64,7 +64,7 @@ public:
     // before are invalid afterwards; interned numbers stay valid.
     void trim();
 
-private:
+  private:
     struct StateKey {
         std::string_view base;
         const ColorSpec* color;

@@ -88,15 +88,15 @@ __attribute__((target("ssse3"))) inline size_t plainLinesEndSsse3(std::string_vi
     const size_t size = text.size();
     size_t at = from;
     size_t lineStart = from;
-    const __m128i lowBits = _mm_setr_epi8(6, 4, 36, 20, 28, 20, 36, 44, 20, 36, 3, 2, 18, 18, 18, 0);
+    const __m128i lowBits =
+        _mm_setr_epi8(6, 4, 36, 20, 28, 20, 36, 44, 20, 36, 3, 2, 18, 18, 18, 0);
     const __m128i highBits = _mm_setr_epi8(1, 0, 2, 4, 0, 8, 16, 32, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i feed = _mm_set1_epi8('\n');
     for (; at + 16 <= size; at += 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         __m128i low = _mm_shuffle_epi8(lowBits, _mm_and_si128(bytes, nibble));
-        __m128i high =
-            _mm_shuffle_epi8(highBits, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+        __m128i high = _mm_shuffle_epi8(highBits, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
         __m128i other = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
         auto otherBits = static_cast<unsigned>(_mm_movemask_epi8(other));
         auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));

@@ -21,7 +21,7 @@ namespace {
 // Edits of the content object, numbered in the order they are added so that
 // edits at one position are applied in that order.
 class StreamEdits {
-public:
+  public:
     StreamEdits(ObjectEntry& entry, std::string_view input) : entry_(entry), input_(input) {
         for (auto& slot : recent_) slot.second = EditList::kNoText;
     }
@@ -62,7 +62,7 @@ public:
 
     int64_t lengthDelta() const { return lengthDelta_; }
 
-private:
+  private:
     // A page repeats bodies around a handful of texts: a direct-mapped memo
     // spares hashing them for every repeat.
     EditList::TextId intern(std::string_view text) {

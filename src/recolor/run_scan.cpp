@@ -22,10 +22,14 @@ int operatorEndingAt(std::string_view segment, size_t feed, size_t& start) {
     if (feed == 0) return -1;
     char before = segment[feed - 1];
     int which = -1;
-    if (before == '*' && feed >= 2 && segment[feed - 2] == 'f') which = 0;
-    else if (before == 'f') which = 1;
-    else if (before == 'S') which = 2;
-    else if (before == 'T' && feed >= 2 && segment[feed - 2] == 'E') which = 3;
+    if (before == '*' && feed >= 2 && segment[feed - 2] == 'f')
+        which = 0;
+    else if (before == 'f')
+        which = 1;
+    else if (before == 'S')
+        which = 2;
+    else if (before == 'T' && feed >= 2 && segment[feed - 2] == 'E')
+        which = 3;
     if (which >= 0) start = feed + 1 - kOperators[which].size();
     return which;
 }
@@ -66,7 +70,8 @@ bool textObjectBegins(std::string_view segment, size_t from, size_t before) {
          at = findFirst(segment, "BT\n", at + 1)) {
         if (at == 0) return true;
         char previous = segment[at - 1];
-        if (previous == '\n' || previous == ' ' || previous == '\t' || previous == '\r') return true;
+        if (previous == '\n' || previous == ' ' || previous == '\t' || previous == '\r')
+            return true;
     }
     return false;
 }
@@ -130,8 +135,8 @@ void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
     run.body = segment.substr(bodyStart, bodyEnd - bodyStart);
 }
 
-ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
-                      std::string_view inheritedColorLine) {
+ColorRun scanColorRun(uint64_t offset, std::string_view segment,
+                      std::string_view inheritedStateName, std::string_view inheritedColorLine) {
     ColorRun run;
     scanColorRun(run, offset, segment, inheritedStateName, inheritedColorLine);
     return run;

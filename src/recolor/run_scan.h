@@ -11,8 +11,8 @@
 // `offset` is the segment's offset in the content object's text; the run's
 // views point into `segment`. The run's paintOperator is empty when the
 // segment paints nothing.
-ColorRun scanColorRun(uint64_t offset, std::string_view segment, std::string_view inheritedStateName,
-                      std::string_view inheritedColorLine);
+ColorRun scanColorRun(uint64_t offset, std::string_view segment,
+                      std::string_view inheritedStateName, std::string_view inheritedColorLine);
 
 // The same, into an existing run (every field is overwritten). "Tr" is
 // looked for only where `textRender` says the segment may hold it.

@@ -23,8 +23,8 @@ bool pageNumber(std::string_view text, int64_t& page) {
 
 std::string PageSelection::parse(std::string_view text) {
     const std::string problem =
-        "--pages takes page numbers and ranges such as 1, 2-4,7 or all, not '" +
-        std::string(text) + "'";
+        "--pages takes page numbers and ranges such as 1, 2-4,7 or all, not '" + std::string(text) +
+        "'";
     if (text == "all") {
         all_ = true;
         ranges_.clear();
@@ -71,4 +71,6 @@ int64_t PageSelection::highest() const {
     return highest;
 }
 
-bool PageSelection::firstPageOnly() const { return !all_ && highest() == 1; }
+bool PageSelection::firstPageOnly() const {
+    return !all_ && highest() == 1;
+}

@@ -9,7 +9,7 @@
 #include <vector>
 
 class PageSelection {
-public:
+  public:
     // An empty text: the problem with `text`; otherwise "" and the selection is set.
     std::string parse(std::string_view text);
 
@@ -18,7 +18,7 @@ public:
     int64_t highest() const;
     bool firstPageOnly() const;
 
-private:
+  private:
     bool all_ = false;
     std::vector<std::pair<int64_t, int64_t>> ranges_{{1, 1}};
 };

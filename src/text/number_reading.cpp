@@ -142,7 +142,7 @@ namespace {
 // so one division rounds it as from_chars does, at a fraction of the cost.
 // False for anything else, which the general reading takes.
 bool shortDecimal(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = text[0] == '-';
     size_t i = negative || text[0] == '+' ? 1 : 0;

@@ -3,7 +3,9 @@
 
 namespace {
 
-bool contains(const std::string& set, char c) { return set.find(c) != std::string::npos; }
+bool contains(const std::string& set, char c) {
+    return set.find(c) != std::string::npos;
+}
 
 }  // namespace
 

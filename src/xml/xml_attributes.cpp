@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isQuote(char c) { return c == '\'' || c == '"'; }
+bool isQuote(char c) {
+    return c == '\'' || c == '"';
+}
 
 // Position of the next "=" or space at or after `from`, or the text's size.
 size_t nextSeparator(std::string_view text, size_t from) {

@@ -18,13 +18,13 @@ struct Tag {
 };
 
 class XmlParser {
-public:
-  XmlParser(std::string_view text, std::vector<XmlProblem>& problems)
-      : text_(text), end_(text.size()), problems_(problems) {}
+  public:
+    XmlParser(std::string_view text, std::vector<XmlProblem>& problems)
+        : text_(text), end_(text.size()), problems_(problems) {}
 
-  std::unique_ptr<XmlNode> parseElement(std::string name, int32_t depth, int32_t line = 0);
+    std::unique_ptr<XmlNode> parseElement(std::string name, int32_t depth, int32_t line = 0);
 
-private:
+  private:
     std::optional<Tag> nextTag();
     std::optional<Tag> fail(size_t at, const char* what) {
         finished_ = true;
@@ -39,7 +39,7 @@ private:
     void checkClosingTag(const XmlNode& node, std::string_view name, int32_t line);
 
     std::string_view text_;
-    size_t end_;        // the parse treats the text as ending here
+    size_t end_;  // the parse treats the text as ending here
     size_t position_ = 0;
     bool finished_ = false;  // once set, no search runs over the rest again
     std::vector<XmlProblem>& problems_;
@@ -202,7 +202,8 @@ bool XmlParser::readStartTag(XmlNode& node, const Tag& tag, int32_t line) {
     } else {
         child = parseElement(std::move(name), node.depth + 1, line);
     }
-    if (child->name.size() >= kMaxXmlNameLength) return true;  // its content is read, it is left out
+    if (child->name.size() >= kMaxXmlNameLength)
+        return true;  // its content is read, it is left out
     child->parent = &node;
     XmlNode& added = *node.children.emplace_back(std::move(child));
     return readAttributes(added, space == std::string_view::npos ? "" : body.substr(space + 1),

@@ -46,9 +46,8 @@ TEST(Batch, RecoloursAFolderAndListsEveryJob) {
                   in +
                   "/b c.pdf\",0,\"\"\n"
                   "\"" +
-                  in +
-                  "/broken.pdf\",255,\"Cannot read PDF file " + in +
-              "/broken.pdf: unable to find trailer dictionary while recovering damaged file\"\n"
+                  in + "/broken.pdf\",255,\"Cannot read PDF file " + in +
+                  "/broken.pdf: unable to find trailer dictionary while recovering damaged file\"\n"
                   "\"" +
                   in + "/d.pdf\",0,\"\"\n");
     for (const char* name : {"a", "b c", "d"}) {

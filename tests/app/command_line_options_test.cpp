@@ -14,7 +14,9 @@ struct OptionCase {
     std::vector<std::string> positional = {};
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OptionTest : public testing::TestWithParam<OptionCase> {};
 
@@ -38,29 +40,48 @@ TEST_P(OptionTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionTest,
     testing::Values(
-        OptionCase{"NoOptions", {"a.pdf", "c.xml", "o.pdf"}, "", EngineChoice::Auto, 0,
+        OptionCase{"NoOptions",
+                   {"a.pdf", "c.xml", "o.pdf"},
+                   "",
+                   EngineChoice::Auto,
+                   0,
                    {"a.pdf", "c.xml", "o.pdf"}},
         OptionCase{"EngineLine", {"--engine=line", "a.pdf"}, "", EngineChoice::Line, 0, {"a.pdf"}},
         OptionCase{"EngineGeneral", {"--engine=general"}, "", EngineChoice::General},
-        OptionCase{"EngineUnknown", {"--engine=fast"},
-                   "--engine takes auto, line or general, not 'fast'"},
+        OptionCase{
+            "EngineUnknown", {"--engine=fast"}, "--engine takes auto, line or general, not 'fast'"},
         OptionCase{"EngineWithoutValue", {"--engine"}, "--engine needs a value: --engine=..."},
         OptionCase{"Threads", {"--threads=2", "a.pdf"}, "", EngineChoice::Auto, 2, {"a.pdf"}},
-        OptionCase{"ThreadsZero", {"--threads=0"}, "--threads takes a number from 1 to 64, not '0'"},
-        OptionCase{"ThreadsText", {"--threads=2x"},
-                   "--threads takes a number from 1 to 64, not '2x'"},
+        OptionCase{
+            "ThreadsZero", {"--threads=0"}, "--threads takes a number from 1 to 64, not '0'"},
+        OptionCase{
+            "ThreadsText", {"--threads=2x"}, "--threads takes a number from 1 to 64, not '2x'"},
         OptionCase{"Pages", {"--pages=2-4,7", "a.pdf"}, "", EngineChoice::Auto, 0, {"a.pdf"}},
-        OptionCase{"PagesUnreadable", {"--pages=2-"},
+        OptionCase{"PagesUnreadable",
+                   {"--pages=2-"},
                    "--pages takes page numbers and ranges such as 1, 2-4,7 or all, not '2-'"},
         OptionCase{"AnnotationsSkip", {"--annotations=skip"}, ""},
-        OptionCase{"AnnotationsUnknown", {"--annotations=hide"},
+        OptionCase{"AnnotationsUnknown",
+                   {"--annotations=hide"},
                    "--annotations takes recolor or skip, not 'hide'"},
         OptionCase{"HelpTakesNoValue", {"--help=yes"}, "--help takes no value"},
         OptionCase{"Unknown", {"--colour=red"}, "unknown option '--colour'"},
-        OptionCase{"DashDashEndsOptions", {"--", "--engine=line", "o.pdf"}, "",
-                   EngineChoice::Auto, 0, {"--engine=line", "o.pdf"}},
-        OptionCase{"OptionsOnlyBeforePositionals", {"a.pdf", "--engine=line"}, "",
-                   EngineChoice::Auto, 0, {"a.pdf", "--engine=line"}},
-        OptionCase{"LoneDashIsAnArgument", {"a.pdf", "c.xml", "-"}, "", EngineChoice::Auto, 0,
+        OptionCase{"DashDashEndsOptions",
+                   {"--", "--engine=line", "o.pdf"},
+                   "",
+                   EngineChoice::Auto,
+                   0,
+                   {"--engine=line", "o.pdf"}},
+        OptionCase{"OptionsOnlyBeforePositionals",
+                   {"a.pdf", "--engine=line"},
+                   "",
+                   EngineChoice::Auto,
+                   0,
+                   {"a.pdf", "--engine=line"}},
+        OptionCase{"LoneDashIsAnArgument",
+                   {"a.pdf", "c.xml", "-"},
+                   "",
+                   EngineChoice::Auto,
+                   0,
                    {"a.pdf", "c.xml", "-"}}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });

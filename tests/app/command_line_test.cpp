@@ -5,7 +5,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: tint_press <input pdf> <config file> <output file> [S-52 color table]\n";
+const char kUsage[] =
+    "usage: tint_press <input pdf> <config file> <output file> [S-52 color table]\n";
 
 struct ArgumentCase {
     const char* name;
@@ -15,7 +16,9 @@ struct ArgumentCase {
     std::string bannerWarning = "";
 };
 
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineTest : public testing::TestWithParam<ArgumentCase> {};
 

@@ -100,7 +100,9 @@ struct HostileCase {
     std::string input;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostileInputTest : public testing::TestWithParam<HostileCase> {};
 
@@ -135,7 +137,7 @@ std::vector<HostileCase> hostileCases() {
         {"Empty", ""},
         {"OnlyHeader", "%PDF-1.4\n"},
         {"BinaryGarbage", std::string("\x00\xff\x7f<<>>[]/\n", 11) + std::string(300, '\xee')},
-        {"StartxrefBeyondTheFile", replaced("startxref\n", "startxref\n9") },
+        {"StartxrefBeyondTheFile", replaced("startxref\n", "startxref\n9")},
         {"StartxrefHuge", replaced("startxref\n", "startxref\n99999999999999999999999")},
         {"BillionObjectSubsection", replaced("\n0 6\n", "\n0 1000000000\n")},
         {"HugeObjectNumber", replaced("\n0 6\n", "\n2147483646 6\n")},

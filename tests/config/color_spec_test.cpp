@@ -16,7 +16,9 @@ struct SpecCase {
     std::string messages;
 };
 
-void PrintTo(const SpecCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpecCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ColorSpecTest : public testing::TestWithParam<SpecCase> {};
 
@@ -37,25 +39,29 @@ TEST_P(ColorSpecTest, Reads) {
 INSTANTIATE_TEST_SUITE_P(
     ColorElements, ColorSpecTest,
     testing::Values(
-        SpecCase{"Spot", "<Color type='spot' name='Blue' tint='0.6' op='true' opacity='0.5'/>", true,
-                 "Spot name=Blue tint=0.6 op opacity=0.5", ""},
+        SpecCase{"Spot", "<Color type='spot' name='Blue' tint='0.6' op='true' opacity='0.5'/>",
+                 true, "Spot name=Blue tint=0.6 op opacity=0.5", ""},
         SpecCase{"TypeAndTrueIgnoreCase", "<Color type='Spot' name='Blue' op='TRUE'/>", true,
                  "Spot name=Blue op", ""},
         SpecCase{"SpotWithoutName", "<Color type='spot'/>", true, "Spot", ""},
         SpecCase{"TintWithoutNumber", "<Color type='spot' name='B' tint='dark'/>", true,
-                 "Spot name=B tint=0", "Warning: Configuration line 1: tint 'dark' is not a number\n"},
-        SpecCase{"CmykValueAsWritten", "<Color type='CMYK' value='0,0,0,0.2' op='yes'/>", true,
-                 "Cmyk 0,0,0,0.2",
-                 "Warning: Configuration line 1: op 'yes' is neither true nor false: read as false\n"},
+                 "Spot name=B tint=0",
+                 "Warning: Configuration line 1: tint 'dark' is not a number\n"},
+        SpecCase{
+            "CmykValueAsWritten", "<Color type='CMYK' value='0,0,0,0.2' op='yes'/>", true,
+            "Cmyk 0,0,0,0.2",
+            "Warning: Configuration line 1: op 'yes' is neither true nor false: read as false\n"},
         SpecCase{"RgbWithoutValue", "<Color type='rgb' opacity='1'/>", true, "Rgb opacity=1", ""},
-        SpecCase{"CustomIgnoresOpAndOpacity", "<Color type='custom' name='G' op='true' opacity='0.3'/>",
-                 true, "Custom name=G", ""},
-        SpecCase{"NullIgnoresEverythingElse", "<Color type='null' value='1 1 1 1' op='true'/>", true,
-                 "Null", ""},
+        SpecCase{"CustomIgnoresOpAndOpacity",
+                 "<Color type='custom' name='G' op='true' opacity='0.3'/>", true, "Custom name=G",
+                 ""},
+        SpecCase{"NullIgnoresEverythingElse", "<Color type='null' value='1 1 1 1' op='true'/>",
+                 true, "Null", ""},
         SpecCase{"NoType", "<Color name='Blue'/>", false, "", "Error: Color type not specified.\n"},
         SpecCase{"AttributeNamesAreCaseSensitive", "<Color Type='spot'/>", false, "",
                  "Error: Color type not specified.\n"},
-        SpecCase{"UndefinedType", "<Color type='gold'/>", false, "", "Error: Undefined color type: gold\n"},
+        SpecCase{"UndefinedType", "<Color type='gold'/>", false, "",
+                 "Error: Undefined color type: gold\n"},
         SpecCase{"TypeIsNeverAFormat", "<Color type='%s%n%x'/>", false, "",
                  "Error: Undefined color type: %s%n%x\n"}),
     [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
@@ -73,8 +79,9 @@ TEST(ColorList, WithoutColorChildrenIsOneNull) {
 
 TEST(ColorList, UnusableColorsStayAsInvalid) {
     RunContext run;
-    EXPECT_EQ(listOf("<E><Color type='rgb' value='#FF0000'/><Color/><Color type='x'/></E>", false, run),
-              "Rgb #FF0000; Invalid; Invalid");
+    EXPECT_EQ(
+        listOf("<E><Color type='rgb' value='#FF0000'/><Color/><Color type='x'/></E>", false, run),
+        "Rgb #FF0000; Invalid; Invalid");
     EXPECT_EQ(run.messages, "Error: Color type not specified.\nError: Undefined color type: x\n");
 }
 

@@ -12,34 +12,36 @@ struct ArgbCase {
     uint32_t expected;
 };
 
-void PrintTo(const ArgbCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArgbCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ArgbValueTest : public testing::TestWithParam<ArgbCase> {};
 
-TEST_P(ArgbValueTest, Reads) { EXPECT_EQ(parseArgbValue(GetParam().text), GetParam().expected); }
+TEST_P(ArgbValueTest, Reads) {
+    EXPECT_EQ(parseArgbValue(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ArgbValues, ArgbValueTest,
-    testing::Values(
-        ArgbCase{"HexRgb", "#FF0000", 0x00FF0000u},
-        ArgbCase{"DecimalRgb", "255,0,0", 0x00FF0000u},
-        ArgbCase{"HexArgb", "#FFFF0000", 0xFFFF0000u},
-        ArgbCase{"DecimalArgb", "128,1,2,3", 0x80010203u},
-        ArgbCase{"LowerCaseHex", "#ff00aa", 0x00FF00AAu},
-        ArgbCase{"FirstComponentShiftedOut", "1,2,3,4,5", 0x02030405u},
-        ArgbCase{"Empty", "", 0u},
-        ArgbCase{"HashOnly", "#", 0u},
-        ArgbCase{"HexPrefixAndBlank", "# 0x1f", 0x1Fu},
-        ArgbCase{"HexStopsAtNonDigit", "#ff00zz", 0xFF00u},
-        ArgbCase{"HexMinusWraps", "#-10", 0xFFFFFFF0u},
-        ArgbCase{"HexSaturates", "#1FFFFFFFF", 0xFFFFFFFFu},
-        ArgbCase{"NegativeHexSaturates", "#-1FFFFFFFF", 0xFFFFFFFFu},
-        ArgbCase{"BlanksAroundComponents", " 255, 0 ,7", 0x00FF0007u},
-        ArgbCase{"ComponentSpillsUnmasked", "0,256,0", 0x00010000u},
-        ArgbCase{"NegativeComponentFillsBits", "0,0,-1", 0xFFFFFFFFu},
-        ArgbCase{"DecimalSaturatesAt32Bits", "99999999999", 0x7FFFFFFFu},
-        ArgbCase{"NegativeDecimalSaturates", "-99999999999", 0x80000000u},
-        ArgbCase{"NonNumericComponentIsZero", "x,1,2", 0x00000102u}),
+    testing::Values(ArgbCase{"HexRgb", "#FF0000", 0x00FF0000u},
+                    ArgbCase{"DecimalRgb", "255,0,0", 0x00FF0000u},
+                    ArgbCase{"HexArgb", "#FFFF0000", 0xFFFF0000u},
+                    ArgbCase{"DecimalArgb", "128,1,2,3", 0x80010203u},
+                    ArgbCase{"LowerCaseHex", "#ff00aa", 0x00FF00AAu},
+                    ArgbCase{"FirstComponentShiftedOut", "1,2,3,4,5", 0x02030405u},
+                    ArgbCase{"Empty", "", 0u}, ArgbCase{"HashOnly", "#", 0u},
+                    ArgbCase{"HexPrefixAndBlank", "# 0x1f", 0x1Fu},
+                    ArgbCase{"HexStopsAtNonDigit", "#ff00zz", 0xFF00u},
+                    ArgbCase{"HexMinusWraps", "#-10", 0xFFFFFFF0u},
+                    ArgbCase{"HexSaturates", "#1FFFFFFFF", 0xFFFFFFFFu},
+                    ArgbCase{"NegativeHexSaturates", "#-1FFFFFFFF", 0xFFFFFFFFu},
+                    ArgbCase{"BlanksAroundComponents", " 255, 0 ,7", 0x00FF0007u},
+                    ArgbCase{"ComponentSpillsUnmasked", "0,256,0", 0x00010000u},
+                    ArgbCase{"NegativeComponentFillsBits", "0,0,-1", 0xFFFFFFFFu},
+                    ArgbCase{"DecimalSaturatesAt32Bits", "99999999999", 0x7FFFFFFFu},
+                    ArgbCase{"NegativeDecimalSaturates", "-99999999999", 0x80000000u},
+                    ArgbCase{"NonNumericComponentIsZero", "x,1,2", 0x00000102u}),
     [](const testing::TestParamInfo<ArgbCase>& info) { return std::string(info.param.name); });
 
 TEST(RgbValue, ScalesBytesAndIgnoresAlpha) {
@@ -57,7 +59,9 @@ struct CmykCase {
     CmykColor expected;
 };
 
-void PrintTo(const CmykCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CmykCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RgbToCmykTest : public testing::TestWithParam<CmykCase> {};
 
@@ -93,7 +97,9 @@ struct FunctionCase {
     std::optional<std::pair<std::string, std::string>> expected;
 };
 
-void PrintTo(const FunctionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FunctionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ColorFunctionTest : public testing::TestWithParam<FunctionCase> {};
 
@@ -113,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     ColorFunctions, ColorFunctionTest,
     testing::Values(FunctionCase{"Cmyk", "cmyk(0,0,0,1)", Pair{"cmyk", "0,0,0,1"}},
                     FunctionCase{"NameKeepsCase", "CMYK(0,0,0,1)", Pair{"CMYK", "0,0,0,1"}},
-                    FunctionCase{"BlankBeforeParenStaysInName", "cmyk (0,0,0,1)", Pair{"cmyk ", "0,0,0,1"}},
+                    FunctionCase{"BlankBeforeParenStaysInName", "cmyk (0,0,0,1)",
+                                 Pair{"cmyk ", "0,0,0,1"}},
                     FunctionCase{"LeadingBlankSkipped", "  rgb(#FF0000)", Pair{"rgb", "#FF0000"}},
                     FunctionCase{"OpenParenOnly", "rgb(", Pair{"rgb", ""}},
                     FunctionCase{"BareWordIsAbsent", "rgb", std::nullopt},
@@ -128,7 +135,9 @@ struct OperandCase {
     bool colorValue;         // valid as a Color element's cmyk value
 };
 
-void PrintTo(const OperandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OperandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CmykOperandTest : public testing::TestWithParam<OperandCase> {};
 

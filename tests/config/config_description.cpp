@@ -7,12 +7,18 @@ namespace {
 
 const char* kindName(ColorKind kind) {
     switch (kind) {
-        case ColorKind::Null: return "Null";
-        case ColorKind::Spot: return "Spot";
-        case ColorKind::Cmyk: return "Cmyk";
-        case ColorKind::Rgb: return "Rgb";
-        case ColorKind::Custom: return "Custom";
-        case ColorKind::Invalid: return "Invalid";
+        case ColorKind::Null:
+            return "Null";
+        case ColorKind::Spot:
+            return "Spot";
+        case ColorKind::Cmyk:
+            return "Cmyk";
+        case ColorKind::Rgb:
+            return "Rgb";
+        case ColorKind::Custom:
+            return "Custom";
+        case ColorKind::Invalid:
+            return "Invalid";
     }
     return "?";
 }

@@ -43,7 +43,9 @@ Loaded loadText(const std::string& xml, const std::optional<std::string>& table 
 }
 
 // The log holds one batch: the messages and the empty line after them.
-std::string batch(const std::string& messages) { return messages.empty() ? "" : messages + "\n"; }
+std::string batch(const std::string& messages) {
+    return messages.empty() ? "" : messages + "\n";
+}
 
 using Lines = std::vector<std::string>;
 
@@ -56,7 +58,9 @@ struct AnnotatedCase {
     std::string messages;
 };
 
-void PrintTo(const AnnotatedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnnotatedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnnotatedExampleTest : public testing::TestWithParam<AnnotatedCase> {};
 
@@ -66,17 +70,16 @@ TEST_P(AnnotatedExampleTest, LoadsTheValuesOfItsTable) {
     std::string tablePath = c.table ? kFixtures + c.table : "";
     Loaded loaded = loadIn(dir, kFixtures + "annotated.xml", c.table ? &tablePath : nullptr);
     EXPECT_TRUE(loaded.result);
-    EXPECT_EQ(loaded.config,
-              (Lines{"spot Blue 1.000000 0.500000 0.000000 0.000000",
-                     "spot Orange 0.000000 0.498039 1.000000 0.000000",
-                     "custom BlueGrey: Spot name=Blue tint=0.6; Cmyk 0,0,0,0.2 op",
-                     "error Rgb 1.0000 0.0000 1.0000 opacity=1",
-                     "cmyk conversion",
-                     "argb " + c.tokenEntryKey + ": Spot name=Blue tint=0.6; Cmyk 0 0 0 0.2 op",
-                     "argb FF000000: Null 0.0 0.0 0.0 0.0",
-                     "argb FF0000FF: Spot name=Blue opacity=0.5",
-                     "argb FFFFFFFF: Null 0.0 0.0 0.0 0.0",
-                     "rgb 0000FF00: Cmyk 1.0000 0.0000 1.0000 0.4980"}));
+    EXPECT_EQ(
+        loaded.config,
+        (Lines{"spot Blue 1.000000 0.500000 0.000000 0.000000",
+               "spot Orange 0.000000 0.498039 1.000000 0.000000",
+               "custom BlueGrey: Spot name=Blue tint=0.6; Cmyk 0,0,0,0.2 op",
+               "error Rgb 1.0000 0.0000 1.0000 opacity=1", "cmyk conversion",
+               "argb " + c.tokenEntryKey + ": Spot name=Blue tint=0.6; Cmyk 0 0 0 0.2 op",
+               "argb FF000000: Null 0.0 0.0 0.0 0.0", "argb FF0000FF: Spot name=Blue opacity=0.5",
+               "argb FFFFFFFF: Null 0.0 0.0 0.0 0.0",
+               "rgb 0000FF00: Cmyk 1.0000 0.0000 1.0000 0.4980"}));
     EXPECT_EQ(loaded.log, batch(c.messages));
 }
 
@@ -100,7 +103,9 @@ struct LoadCase {
     std::string messages;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConfigLoadTest : public testing::TestWithParam<LoadCase> {};
 
@@ -132,15 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
     ConfigLoad, ConfigLoadTest,
     testing::Values(
         LoadCase{"DuplicateSpotFirstWins",
-                 spots("<SpotColor name='Blue' color='cmyk(1,0,0,0)'/><SpotColor name='Blue' color='cmyk(0,1,0,0)'/>"),
-                 std::nullopt, {"spot Blue 1.000000 0.000000 0.000000 0.000000"}, ""},
+                 spots("<SpotColor name='Blue' color='cmyk(1,0,0,0)'/><SpotColor name='Blue' "
+                       "color='cmyk(0,1,0,0)'/>"),
+                 std::nullopt,
+                 {"spot Blue 1.000000 0.000000 0.000000 0.000000"},
+                 ""},
         LoadCase{"SpotColorsLeftOut",
                  spots("<SpotColor color='cmyk(1,0,0,0)'/><SpotColor name='NoColor'/>"
-                       "<SpotColor name='Hsv' color='hsv(1,2,3)'/><SpotColor name='Blank' color='cmyk (1,0,0,0)'/>"
-                       "<SpotColor name='Three' color='cmyk(1,0,0)'/><SpotColor name='Five' color='cmyk(1,0,0,0,0)'/>"
-                       "<SpotColor name='Exp' color='cmyk(1e0,0,0,0)'/><SpotColor name='Bare' color='rgb'/>"
-                       "<SpotColor name='Empty' color=''/><SpotColor name='Inject' color='cmyk(0,0,0,1 k 1)'/>"
-                       "<SpotColor name='Upper' color='CMYK(0,0,0,1)'/><SpotColor name='Open' color='rgb('/>"
+                       "<SpotColor name='Hsv' color='hsv(1,2,3)'/><SpotColor name='Blank' "
+                       "color='cmyk (1,0,0,0)'/>"
+                       "<SpotColor name='Three' color='cmyk(1,0,0)'/><SpotColor name='Five' "
+                       "color='cmyk(1,0,0,0,0)'/>"
+                       "<SpotColor name='Exp' color='cmyk(1e0,0,0,0)'/><SpotColor name='Bare' "
+                       "color='rgb'/>"
+                       "<SpotColor name='Empty' color=''/><SpotColor name='Inject' "
+                       "color='cmyk(0,0,0,1 k 1)'/>"
+                       "<SpotColor name='Upper' color='CMYK(0,0,0,1)'/><SpotColor name='Open' "
+                       "color='rgb('/>"
                        "<SpotColor name='Orange' color='Rgb(255,128,0)'/>"),
                  std::nullopt,
                  {"spot Open 0.000000 0.000000 0.000000 1.000000",
@@ -148,131 +161,196 @@ INSTANTIATE_TEST_SUITE_P(
                   "spot Upper 0.000000 0.000000 0.000000 1.000000"},
                  "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
                  "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"
                  "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
                  "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
-                 "Warning: Configuration line 1: spot color left out: its color is not cmyk(c,m,y,k) or rgb(...)\n"},
+                 "Warning: Configuration line 1: spot color left out: its color is not "
+                 "cmyk(c,m,y,k) or rgb(...)\n"},
         LoadCase{"SpotNameTooLongForColorSpace",
-                 "<PdfConfig><SpotColors><SpotColor name='" + kLongName + "' color='cmyk(1,0,0,0)'/>"
-                 "<SpotColor name='" + std::string(1000, 'N') + "' color='cmyk(1,0,0,0)'/></SpotColors>"
-                 "<ColorMap><ColorMapEntry argbColor='#FF000001'><Color type='spot' name='" + kLongName +
-                 "'/></ColorMapEntry></ColorMap></PdfConfig>",
+                 "<PdfConfig><SpotColors><SpotColor name='" + kLongName +
+                     "' color='cmyk(1,0,0,0)'/>"
+                     "<SpotColor name='" +
+                     std::string(1000, 'N') +
+                     "' color='cmyk(1,0,0,0)'/></SpotColors>"
+                     "<ColorMap><ColorMapEntry argbColor='#FF000001'><Color type='spot' name='" +
+                     kLongName + "'/></ColorMapEntry></ColorMap></PdfConfig>",
                  std::nullopt,
                  {"spot " + std::string(1000, 'N') + " 1.000000 0.000000 0.000000 0.000000",
                   "argb FF000001: " + kDefaultError},
                  "Error: Spot color name too long: " + std::string(100, '#') +
                      "\nError: Undefined spot color: " + kLongName + "\n"},
         LoadCase{"ArgbKeysChooseTheMap",
-                 colorMap("", "<ColorMapEntry argbColor='#FF0000'><Color type='rgb' value='1,1,1'/></ColorMapEntry>"
-                              "<ColorMapEntry argbColor='255,0,0'><Color type='rgb' value='2,2,2'/></ColorMapEntry>"
-                              "<ColorMapEntry argbColor='#FFFF0000'/><ColorMapEntry argbColor=''/>"
-                              "<ColorMapEntry/>"),
+                 colorMap("",
+                          "<ColorMapEntry argbColor='#FF0000'><Color type='rgb' "
+                          "value='1,1,1'/></ColorMapEntry>"
+                          "<ColorMapEntry argbColor='255,0,0'><Color type='rgb' "
+                          "value='2,2,2'/></ColorMapEntry>"
+                          "<ColorMapEntry argbColor='#FFFF0000'/><ColorMapEntry argbColor=''/>"
+                          "<ColorMapEntry/>"),
                  std::nullopt,
                  {"argb FFFF0000: " + kNoInk, "rgb 00000000: " + kNoInk,
                   "rgb 00FF0000: Rgb 0.0039 0.0039 0.0039"},
                  ""},
-        LoadCase{"S52TokensAndTransparency",
-                 colorMap("", "<ColorMapEntry s52ColorSpec='A,0'/><ColorMapEntry s52ColorSpec='B, 1'/>"
-                              "<ColorMapEntry s52ColorSpec='C,2 '/><ColorMapEntry s52ColorSpec='D,4'/>"
-                              "<ColorMapEntry s52ColorSpec='E,2,3'/><ColorMapEntry s52ColorSpec='F'/>"
-                              "<ColorMapEntry s52ColorSpec='G,7'/><ColorMapEntry s52ColorSpec='Missing'/>"
-                              "<ColorMapEntry argbColor='#01020304' s52ColorSpec='Missing,0'/>"
-                              "<ColorMapEntry argbColor='#05000000' s52ColorSpec=' '/>"
-                              "<ColorMapEntry s52ColorSpec='a'/>"),
-                 kTokens,
-                 {"argb 01020304: " + kNoInk, "argb 05000000: " + kNoInk, "argb C0000002: " + kNoInk,
-                  "argb FF000001: " + kNoInk, "argb FF000003: " + kNoInk, "argb FF000007: " + kNoInk,
-                  "rgb 00000004: " + kNoInk, "rgb 00000005: " + kNoInk, "rgb 00000006: " + kNoInk},
-                 "Warning: Invalid S-52 transparency value '2 '. Defaulting to 0.\n"
-                 "Warning: Invalid S-52 transparency value '7'. Defaulting to 0.\n"
-                 "Error: Undefined S-52 color token Missing\n"
-                 "Error: Undefined S-52 color token Missing\n"
-                 "Error: Undefined S-52 color token a\n"},
+        LoadCase{
+            "S52TokensAndTransparency",
+            colorMap("",
+                     "<ColorMapEntry s52ColorSpec='A,0'/><ColorMapEntry s52ColorSpec='B, 1'/>"
+                     "<ColorMapEntry s52ColorSpec='C,2 '/><ColorMapEntry s52ColorSpec='D,4'/>"
+                     "<ColorMapEntry s52ColorSpec='E,2,3'/><ColorMapEntry s52ColorSpec='F'/>"
+                     "<ColorMapEntry s52ColorSpec='G,7'/><ColorMapEntry s52ColorSpec='Missing'/>"
+                     "<ColorMapEntry argbColor='#01020304' s52ColorSpec='Missing,0'/>"
+                     "<ColorMapEntry argbColor='#05000000' s52ColorSpec=' '/>"
+                     "<ColorMapEntry s52ColorSpec='a'/>"),
+            kTokens,
+            {"argb 01020304: " + kNoInk, "argb 05000000: " + kNoInk, "argb C0000002: " + kNoInk,
+             "argb FF000001: " + kNoInk, "argb FF000003: " + kNoInk, "argb FF000007: " + kNoInk,
+             "rgb 00000004: " + kNoInk, "rgb 00000005: " + kNoInk, "rgb 00000006: " + kNoInk},
+            "Warning: Invalid S-52 transparency value '2 '. Defaulting to 0.\n"
+            "Warning: Invalid S-52 transparency value '7'. Defaulting to 0.\n"
+            "Error: Undefined S-52 color token Missing\n"
+            "Error: Undefined S-52 color token Missing\n"
+            "Error: Undefined S-52 color token a\n"},
         LoadCase{"S52IgnoredWithoutTable",
-                 colorMap("", "<ColorMapEntry s52ColorSpec='A,0'/>"
-                              "<ColorMapEntry argbColor='#FF000009' s52ColorSpec='A,0'/>"),
-                 std::nullopt, {"argb FF000009: " + kNoInk}, "Warning: Configuration line 1: s52ColorSpec is ignored without an S-52 color "
-                 "table argument\n"},
-        LoadCase{"EqualKeysFirstWins",
-                 colorMap("", "<ColorMapEntry argbColor='#FF00FF00'><Color type='null'/></ColorMapEntry>"
-                              "<ColorMapEntry s52ColorSpec='Green,0'><Color type='rgb'/></ColorMapEntry>"),
-                 kTokens, {"argb FF00FF00: " + kNoInk}, ""},
-        LoadCase{"CustomColorCannotNameCustomColor",
-                 "<PdfConfig><CustomColors><CustomColor name='A'><Color type='custom' name='B'/></CustomColor>"
-                 "<CustomColor name='B'/><CustomColor><Color type='null'/></CustomColor>"
-                 "<CustomColor name='B'><Color type='rgb'/></CustomColor></CustomColors>"
-                 "<ColorMap><ColorMapEntry argbColor='#FF000001'><Color type='custom' name='A'/></ColorMapEntry>"
-                 "<ColorMapEntry argbColor='#FF000002'><Color type='custom' name='B'/></ColorMapEntry>"
-                 "</ColorMap></PdfConfig>",
+                 colorMap("",
+                          "<ColorMapEntry s52ColorSpec='A,0'/>"
+                          "<ColorMapEntry argbColor='#FF000009' s52ColorSpec='A,0'/>"),
                  std::nullopt,
-                 {"custom A: Invalid name=B", "custom B: Null", "argb FF000001: " + kDefaultError,
-                  "argb FF000002: " + kNoInk},
-                 ""},
-        LoadCase{"UndefinedColorTypeGivesErrorColor",
-                 colorMap("errorColor='cmyk(0,0,0,1)'",
-                          "<ColorMapEntry argbColor='#FF000001'><Color type='gold'/></ColorMapEntry>"),
-                 std::nullopt, {"error Cmyk 0 0 0 1 opacity=1", "argb FF000001: Cmyk 0 0 0 1 opacity=1"},
-                 "Error: Undefined color type: gold\n"},
+                 {"argb FF000009: " + kNoInk},
+                 "Warning: Configuration line 1: s52ColorSpec is ignored without an S-52 color "
+                 "table argument\n"},
+        LoadCase{
+            "EqualKeysFirstWins",
+            colorMap("",
+                     "<ColorMapEntry argbColor='#FF00FF00'><Color type='null'/></ColorMapEntry>"
+                     "<ColorMapEntry s52ColorSpec='Green,0'><Color type='rgb'/></ColorMapEntry>"),
+            kTokens,
+            {"argb FF00FF00: " + kNoInk},
+            ""},
+        LoadCase{
+            "CustomColorCannotNameCustomColor",
+            "<PdfConfig><CustomColors><CustomColor name='A'><Color type='custom' "
+            "name='B'/></CustomColor>"
+            "<CustomColor name='B'/><CustomColor><Color type='null'/></CustomColor>"
+            "<CustomColor name='B'><Color type='rgb'/></CustomColor></CustomColors>"
+            "<ColorMap><ColorMapEntry argbColor='#FF000001'><Color type='custom' "
+            "name='A'/></ColorMapEntry>"
+            "<ColorMapEntry argbColor='#FF000002'><Color type='custom' name='B'/></ColorMapEntry>"
+            "</ColorMap></PdfConfig>",
+            std::nullopt,
+            {"custom A: Invalid name=B", "custom B: Null", "argb FF000001: " + kDefaultError,
+             "argb FF000002: " + kNoInk},
+            ""},
+        LoadCase{
+            "UndefinedColorTypeGivesErrorColor",
+            colorMap("errorColor='cmyk(0,0,0,1)'",
+                     "<ColorMapEntry argbColor='#FF000001'><Color type='gold'/></ColorMapEntry>"),
+            std::nullopt,
+            {"error Cmyk 0 0 0 1 opacity=1", "argb FF000001: Cmyk 0 0 0 1 opacity=1"},
+            "Error: Undefined color type: gold\n"},
         LoadCase{"DefaultErrorColorNotConverted",
                  colorMap("defaultColorConversion='CMYK'",
                           "<ColorMapEntry argbColor='#FF000001'><Color/></ColorMapEntry>"
-                          "<ColorMapEntry argbColor='#FF000002'><Color type='cmyk' value='1,0'/></ColorMapEntry>"),
+                          "<ColorMapEntry argbColor='#FF000002'><Color type='cmyk' "
+                          "value='1,0'/></ColorMapEntry>"),
                  std::nullopt,
-                 {"cmyk conversion", "argb FF000001: " + kDefaultError, "argb FF000002: " + kDefaultError},
+                 {"cmyk conversion", "argb FF000001: " + kDefaultError,
+                  "argb FF000002: " + kDefaultError},
                  "Error: Color type not specified.\nError: Invalid CMYK value: 1,0\n"},
-        LoadCase{"ErrorColorRgb", colorMap("errorColor='RGB(255,0,255)'", ""), std::nullopt,
-                 {"error Rgb 1.0000 0.0000 1.0000 opacity=1"}, ""},
-        LoadCase{"ErrorColorRgbWithoutArguments", colorMap("errorColor='rgb('", ""), std::nullopt,
-                 {"error Rgb 0.0000 0.0000 0.0000 opacity=1"}, ""},
-        LoadCase{"ErrorColorCmykNotFourNumbers", colorMap("errorColor='cmyk(0,0,1)'", ""), std::nullopt, {}, "Warning: Configuration line 1: errorColor is not four numbers; red is used\n"},
+        LoadCase{"ErrorColorRgb",
+                 colorMap("errorColor='RGB(255,0,255)'", ""),
+                 std::nullopt,
+                 {"error Rgb 1.0000 0.0000 1.0000 opacity=1"},
+                 ""},
+        LoadCase{"ErrorColorRgbWithoutArguments",
+                 colorMap("errorColor='rgb('", ""),
+                 std::nullopt,
+                 {"error Rgb 0.0000 0.0000 0.0000 opacity=1"},
+                 ""},
+        LoadCase{"ErrorColorCmykNotFourNumbers",
+                 colorMap("errorColor='cmyk(0,0,1)'", ""),
+                 std::nullopt,
+                 {},
+                 "Warning: Configuration line 1: errorColor is not four numbers; red is used\n"},
         LoadCase{"ErrorColorBareWord", colorMap("errorColor='rgb'", ""), std::nullopt, {}, ""},
-        LoadCase{"ErrorColorOtherFunction", colorMap("errorColor='hsv(0,0,0)'", ""), std::nullopt, {}, ""},
-        LoadCase{"ConversionOnlyForCmyk", colorMap("defaultColorConversion='rgb'", ""), std::nullopt, {}, ""},
-        LoadCase{"OnlyFirstConfigAndMapCount",
-                 "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000001'/></ColorMap>"
-                 "<ColorMap><ColorMapEntry argbColor='#FF000002'/></ColorMap></PdfConfig>"
-                 "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000003'/></ColorMap></PdfConfig>",
-                 std::nullopt, {"argb FF000001: " + kNoInk}, "Warning: Configuration line 1: only the first <ColorMap> is read\n"
-                 "Warning: Configuration line 1: only the first <PdfConfig> is read\n"},
+        LoadCase{"ErrorColorOtherFunction",
+                 colorMap("errorColor='hsv(0,0,0)'", ""),
+                 std::nullopt,
+                 {},
+                 ""},
+        LoadCase{"ConversionOnlyForCmyk",
+                 colorMap("defaultColorConversion='rgb'", ""),
+                 std::nullopt,
+                 {},
+                 ""},
+        LoadCase{
+            "OnlyFirstConfigAndMapCount",
+            "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000001'/></ColorMap>"
+            "<ColorMap><ColorMapEntry argbColor='#FF000002'/></ColorMap></PdfConfig>"
+            "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF000003'/></ColorMap></PdfConfig>",
+            std::nullopt,
+            {"argb FF000001: " + kNoInk},
+            "Warning: Configuration line 1: only the first <ColorMap> is read\n"
+            "Warning: Configuration line 1: only the first <PdfConfig> is read\n"},
         LoadCase{"DoctypeAndCommentsAroundConfig",
                  "<?xml version='1.0'?>\n<!DOCTYPE PdfConfig>\n<!-- colours > 1 -->\n" +
-                     colorMap("", "<!-- <ColorMapEntry argbColor='#FF000009'/> -->"
-                                  "<ColorMapEntry argbColor='#FF000001'/>"),
-                 std::nullopt, {"argb FF000001: " + kNoInk}, ""},
+                     colorMap("",
+                              "<!-- <ColorMapEntry argbColor='#FF000009'/> -->"
+                              "<ColorMapEntry argbColor='#FF000001'/>"),
+                 std::nullopt,
+                 {"argb FF000001: " + kNoInk},
+                 ""},
         LoadCase{"NoColorMap",
                  "<PdfConfig><SpotColors><SpotColor name='K' color='cmyk(0,0,0,1)'/></SpotColors>"
                  "</PdfConfig>",
-                 std::nullopt, {"spot K 0.000000 0.000000 0.000000 1.000000"},
+                 std::nullopt,
+                 {"spot K 0.000000 0.000000 0.000000 1.000000"},
                  "Warning: No ColorMap in the configuration: no colour is replaced\n"},
         LoadCase{"UnbalancedClosingTagEndsConfig",
-                 "<PdfConfig></Extra>" + colorMap("", "<ColorMapEntry argbColor='#FF000001'/>"), std::nullopt,
-                 {}, "Warning: Configuration line 1: </Extra> closes <PdfConfig> of line 1: an element "
+                 "<PdfConfig></Extra>" + colorMap("", "<ColorMapEntry argbColor='#FF000001'/>"),
+                 std::nullopt,
+                 {},
+                 "Warning: Configuration line 1: </Extra> closes <PdfConfig> of line 1: an element "
                  "left open, or an empty-element tag without its '/'\n"
                  "Warning: Configuration line 1: only the first <PdfConfig> is read\n"
                  "Error: No ColorMap element found in PdfConfig (the file has one: see the "
                  "warnings above)\n"},
-        LoadCase{"MalformedAttributesEndTheList",
-                 colorMap("", "<ColorMapEntry argbColor='#FF000001'/><ColorMapEntry argbColor=#FF000002/>"
-                              "<ColorMapEntry argbColor='#FF000003'/>"),
-                 std::nullopt, {"argb FF000001: " + kNoInk}, "Warning: Configuration line 1: an attribute has no value; the element's content "
-                 "is cut short here\n"
-                 "Warning: Configuration line 1: </ColorMap> closes <PdfConfig> of line 1: an "
-                 "element left open, or an empty-element tag without its '/'\n"
-                 "Warning: Configuration line 1: </PdfConfig> closes no open element; the rest of "
-                 "the file is not read\n"
-                 "Warning: Configuration line 1: element <ColorMapEntry> is not read here\n"},
+        LoadCase{
+            "MalformedAttributesEndTheList",
+            colorMap("",
+                     "<ColorMapEntry argbColor='#FF000001'/><ColorMapEntry argbColor=#FF000002/>"
+                     "<ColorMapEntry argbColor='#FF000003'/>"),
+            std::nullopt,
+            {"argb FF000001: " + kNoInk},
+            "Warning: Configuration line 1: an attribute has no value; the element's content "
+            "is cut short here\n"
+            "Warning: Configuration line 1: </ColorMap> closes <PdfConfig> of line 1: an "
+            "element left open, or an empty-element tag without its '/'\n"
+            "Warning: Configuration line 1: </PdfConfig> closes no open element; the rest of "
+            "the file is not read\n"
+            "Warning: Configuration line 1: element <ColorMapEntry> is not read here\n"},
         LoadCase{"HugeElementNameLeftOut",
-                 "<PdfConfig><" + std::string(5000, 'x') + "/><ColorMap><ColorMapEntry argbColor='#FF000001'/>"
-                 "</ColorMap></PdfConfig>",
-                 std::nullopt, {"argb FF000001: " + kNoInk}, ""},
+                 "<PdfConfig><" + std::string(5000, 'x') +
+                     "/><ColorMap><ColorMapEntry argbColor='#FF000001'/>"
+                     "</ColorMap></PdfConfig>",
+                 std::nullopt,
+                 {"argb FF000001: " + kNoInk},
+                 ""},
         LoadCase{"TextIsNeverAFormat",
-                 colorMap("", "<ColorMapEntry argbColor='#FF000001'><Color type='spot' name='%s%n'/>"
-                              "</ColorMapEntry>"),
-                 std::nullopt, {"argb FF000001: " + kDefaultError}, "Error: Undefined spot color: %s%n\n"}),
+                 colorMap("",
+                          "<ColorMapEntry argbColor='#FF000001'><Color type='spot' name='%s%n'/>"
+                          "</ColorMapEntry>"),
+                 std::nullopt,
+                 {"argb FF000001: " + kDefaultError},
+                 "Error: Undefined spot color: %s%n\n"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- files and hostile input
@@ -344,8 +422,9 @@ TEST(ConfigLoader, BinaryGarbageLoadsWithoutHarm) {
 // even when the run stops at the input file.
 TEST(ConfigLoader, ToolLogsConfigurationMessagesBeforeInputErrors) {
     TempDir dir;
-    writeFile(dir / "config.xml",
-              colorMap("", "<ColorMapEntry argbColor='#FF000001'><Color type='gold'/></ColorMapEntry>"));
+    writeFile(
+        dir / "config.xml",
+        colorMap("", "<ColorMapEntry argbColor='#FF000001'><Color type='gold'/></ColorMapEntry>"));
     ToolResult result = runToolBinary({"absent.pdf", "config.xml", "out.pdf"}, dir.path());
     size_t message = result.log.find("Error: Undefined color type: gold\n\n");
     ASSERT_NE(message, std::string::npos) << result.log;

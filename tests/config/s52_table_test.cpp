@@ -12,7 +12,9 @@ struct TableCase {
     S52ColorTable expected;
 };
 
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class S52TableTest : public testing::TestWithParam<TableCase> {};
 
@@ -33,19 +35,27 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"EmptyFile", "", {}},
         TableCase{"NineFields", "TKN01;a;b;c;d;10;20;30;e\n", {{"TKN01", 0x000A141Eu}}},
         TableCase{"EightFieldsSkipped", "TKN01;a;b;c;d;10;20;30\n", {}},
-        TableCase{"HeaderAndBlankLinesSkipped", "Token;Name\n\n\nT;a;b;c;d;1;2;3;e\n", {{"T", 0x010203u}}},
-        TableCase{"TokenKeepsTrailingBlank", " TKN01 ;a;b;c;d;10;20;30;e\n", {{"TKN01 ", 0x000A141Eu}}},
+        TableCase{"HeaderAndBlankLinesSkipped",
+                  "Token;Name\n\n\nT;a;b;c;d;1;2;3;e\n",
+                  {{"T", 0x010203u}}},
+        TableCase{
+            "TokenKeepsTrailingBlank", " TKN01 ;a;b;c;d;10;20;30;e\n", {{"TKN01 ", 0x000A141Eu}}},
         TableCase{"FirstRecordWins", "T;a;b;c;d;1;2;3;e\nT;a;b;c;d;4;5;6;e\n", {{"T", 0x010203u}}},
-        TableCase{"LastLineWithoutLineFeedNotRead", "A;a;b;c;d;1;2;3;e\nB;a;b;c;d;1;2;3;e", {{"A", 0x010203u}}},
+        TableCase{"LastLineWithoutLineFeedNotRead",
+                  "A;a;b;c;d;1;2;3;e\nB;a;b;c;d;1;2;3;e",
+                  {{"A", 0x010203u}}},
         TableCase{"TwelveFieldsMakeTwoRecords", "T;a;b;c;d;1;2;3;e;f;g;h\n", {{"T", 0x010203u}}},
         TableCase{"TenthFieldStartsNextRecordOnSameLine",
-                  "T;a;b;c;d;1;2;3;e;f;U;a;b;c;d;4;5;6;e\n", {{"T", 0x010203u}, {"U", 0x040506u}}},
+                  "T;a;b;c;d;1;2;3;e;f;U;a;b;c;d;4;5;6;e\n",
+                  {{"T", 0x010203u}, {"U", 0x040506u}}},
         TableCase{"LineEndingInSeparatorContinues", "T;a;b;c;\nd;1;2;3;e\n", {{"T", 0x010203u}}},
-        TableCase{"CarriageReturnLineFeed", "T;a;b;c;d;1;2;3;e\r\nU;a;b;c;d;4;5;6;e\r\n",
+        TableCase{"CarriageReturnLineFeed",
+                  "T;a;b;c;d;1;2;3;e\r\nU;a;b;c;d;4;5;6;e\r\n",
                   {{"T", 0x010203u}, {"U", 0x040506u}}},
         TableCase{"ComponentsNotMasked", "T;a;b;c;d;256;0;300;e\n", {{"T", 0x0100012Cu}}},
         TableCase{"ComponentsReadLeniently", "T;a;b;c;d; +7x;;-1;e\n", {{"T", 0xFFFFFFFFu}}},
-        TableCase{"NulBytesAreData", std::string("T;a;b;c;d;1;2;3;\0\nU\0;a;b;c;d;4;5;6;e\n", 37),
+        TableCase{"NulBytesAreData",
+                  std::string("T;a;b;c;d;1;2;3;\0\nU\0;a;b;c;d;4;5;6;e\n", 37),
                   {{"T", 0x010203u}, {std::string("U\0", 2), 0x040506u}}}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 

@@ -19,7 +19,11 @@ std::string quote(const std::string& text) {
 double coverage(const fs::path& tif) {
     std::string data = readFile(tif);
     if (data.size() < 8 || data.compare(0, 2, "II") != 0) return -1;
-    auto u16 = [&](size_t at) { return at + 2 <= data.size() ? uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 : 0u; };
+    auto u16 = [&](size_t at) {
+        return at + 2 <= data.size()
+                   ? uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8
+                   : 0u;
+    };
     auto u32 = [&](size_t at) { return at + 4 <= data.size() ? u16(at) | u16(at + 2) << 16 : 0u; };
     size_t ifd = u32(4);
     uint32_t count = u16(ifd);
@@ -62,7 +66,8 @@ int runCommand(const std::string& command, std::string& output) {
     if (!pipe) return -1;
     std::array<char, 4096> buffer;
     size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), got);
     int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -76,9 +81,11 @@ std::map<std::string, double> separations(const fs::path& pdf, const fs::path& w
                                           std::string& messages) {
     fs::path folder = workdir / "separations";
     fs::create_directories(folder);
-    runCommand("gs -q -dBATCH -dNOPAUSE -dSAFER -r36 -sDEVICE=tiffsep -sCompression=none "
-               "-sOutputFile=" + quote((folder / "page.tif").string()) + " " + quote(pdf.string()),
-               messages);
+    runCommand(
+        "gs -q -dBATCH -dNOPAUSE -dSAFER -r36 -sDEVICE=tiffsep -sCompression=none "
+        "-sOutputFile=" +
+            quote((folder / "page.tif").string()) + " " + quote(pdf.string()),
+        messages);
     std::map<std::string, double> result;
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();

@@ -9,7 +9,8 @@
 
 bool haveCommand(const std::string& name);
 
-// Runs a shell command; returns its exit status and puts its output (stdout and stderr) in `output`.
+// Runs a shell command; returns its exit status and puts its output (stdout and stderr) in
+// `output`.
 int runCommand(const std::string& command, std::string& output);
 
 // qpdf --check: true when the file passes; the report goes to `report`.

@@ -18,7 +18,9 @@ struct PassCase {
     std::string config;  // "" runs with a configuration file that does not exist
 };
 
-void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string fixture(const std::string& name) {
     return readFile(fs::path(TINT_FIXTURES_DIR) / "pdf" / name);
@@ -26,7 +28,8 @@ std::string fixture(const std::string& name) {
 
 std::string manyObjects() {
     PdfBuilder builder = minimalPage("0 0 1 rg\n10 10 m\nf\n");
-    for (int i = 0; i < 1100; ++i) builder.bodies.push_back("<<\n/N " + std::to_string(i) + "\n>>\n");
+    for (int i = 0; i < 1100; ++i)
+        builder.bodies.push_back("<<\n/N " + std::to_string(i) + "\n>>\n");
     return builder.build();
 }
 
@@ -103,7 +106,9 @@ TEST_P(PassThrough, WritesTheInputObjectsWithANewSection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PassThrough, testing::ValuesIn(passCases()),
-                         [](const testing::TestParamInfo<PassCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PassCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(PassThroughRun, OutputMayReplaceTheInputFile) {
     TempDir dir;

@@ -31,7 +31,8 @@ bool contentStream(const std::string& pdf, std::string& stream, long long& lengt
     size_t key = pdf.find("/Length ", object);
     size_t start = pdf.find("stream\n", object);
     size_t end = pdf.find("endstream", start);
-    if (key == std::string::npos || start == std::string::npos || end == std::string::npos) return false;
+    if (key == std::string::npos || start == std::string::npos || end == std::string::npos)
+        return false;
     length = std::strtoll(pdf.c_str() + key + 8, nullptr, 10);
     stream = pdf.substr(start + 7, end - start - 7);
     return true;
@@ -41,10 +42,11 @@ bool contentStream(const std::string& pdf, std::string& stream, long long& lengt
 
 TEST(RecolorOutput, WritesTheRewrittenStreamWithItsLength) {
     TempDir dir;
-    writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n"
-                                          "0 0 1 rg\n10 10 m\n20 20 l\nS\n"
-                                          "1 0 0 rg\n0 0 5 5 re\nf\n")
-                                  .build());
+    writeFile(dir / "in.pdf",
+              minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n"
+                          "0 0 1 rg\n10 10 m\n20 20 l\nS\n"
+                          "1 0 0 rg\n0 0 5 5 re\nf\n")
+                  .build());
     writeFile(dir / "config.xml", kConfig);
     ToolResult result = runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;

@@ -69,7 +69,9 @@ struct RenderCase {
     Pixel color;
 };
 
-void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RepeatRenderTest : public testing::TestWithParam<RenderCase> {};
 
@@ -106,17 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Color type=\"cmyk\" value=\"1,0,0,0\" op=\"true\"/>\n",
                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n0 0 m 10 10 l S\n2 Tr\n1 0 0 0 K 1 0 0 0 k\nq\n"
                    "/GS0_op gs\n\nQ\n0 0 1 rg\n0 0 50 50 re\nf\n",
-                   25, 175, {0, 0, 255}},
+                   25,
+                   175,
+                   {0, 0, 255}},
         // After the content's own restore the rectangle is painted in the
         // first colour at its own place, not in a copy's colour far away.
-        RenderCase{"OpenSaveThreeColours",
-                   "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                   "60 0 20 20 re\nf\n",
-                   "<Color type=\"cmyk\" value=\"0,1,1,0\"/>\n<Color type=\"cmyk\" value=\"1,0,0,0\"/>\n"
-                   "<Color type=\"cmyk\" value=\"0,0,1,0\"/>\n",
-                   "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
-                   "1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                   "0 0 1 0 K 0 0 1 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                   "Q\n60 0 20 20 re\nf\n",
-                   70, 190, {237, 28, 36}}),
+        RenderCase{
+            "OpenSaveThreeColours",
+            "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "60 0 20 20 re\nf\n",
+            "<Color type=\"cmyk\" value=\"0,1,1,0\"/>\n<Color type=\"cmyk\" value=\"1,0,0,0\"/>\n"
+            "<Color type=\"cmyk\" value=\"0,0,1,0\"/>\n",
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
+            "1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "0 0 1 0 K 0 0 1 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "Q\n60 0 20 20 re\nf\n",
+            70,
+            190,
+            {237, 28, 36}}),
     [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });

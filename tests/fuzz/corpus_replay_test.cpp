@@ -30,10 +30,24 @@ void replay(const std::string& name, Target target) {
 
 }  // namespace
 
-TEST(FuzzCorpus, XmlReader) { replay("xml", fuzzXmlReader); }
-TEST(FuzzCorpus, S52Table) { replay("s52", fuzzS52Table); }
-TEST(FuzzCorpus, Configuration) { replay("config", fuzzConfiguration); }
-TEST(FuzzCorpus, DocumentLoader) { replay("document", fuzzDocumentLoader); }
-TEST(FuzzCorpus, WholeRun) { replay("run", fuzzWholeRun); }
-TEST(FuzzCorpus, ContentLexer) { replay("content_lexer", fuzzContentLexer); }
-TEST(FuzzCorpus, GeneralRun) { replay("general", fuzzGeneralRun); }
+TEST(FuzzCorpus, XmlReader) {
+    replay("xml", fuzzXmlReader);
+}
+TEST(FuzzCorpus, S52Table) {
+    replay("s52", fuzzS52Table);
+}
+TEST(FuzzCorpus, Configuration) {
+    replay("config", fuzzConfiguration);
+}
+TEST(FuzzCorpus, DocumentLoader) {
+    replay("document", fuzzDocumentLoader);
+}
+TEST(FuzzCorpus, WholeRun) {
+    replay("run", fuzzWholeRun);
+}
+TEST(FuzzCorpus, ContentLexer) {
+    replay("content_lexer", fuzzContentLexer);
+}
+TEST(FuzzCorpus, GeneralRun) {
+    replay("general", fuzzGeneralRun);
+}

@@ -18,7 +18,9 @@ struct RecolorCase {
     std::string expected;  // empty: unchanged
 };
 
-void PrintTo(const RecolorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RecolorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 ColorSpec spot(const char* name, float tint = 1.0f) {
     ColorSpec color;
@@ -39,7 +41,7 @@ ColorSpec cmyk(const char* value, bool overprint = false) {
 // A page whose resources hold a half-transparent state /A, a state /B
 // without an opacity, and an ICC-based RGB space /ICC.
 class RecolorPage {
-public:
+  public:
     RecolorPage() {
         pdf.emptyPDF();
         QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, "profile");
@@ -48,8 +50,9 @@ public:
             "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /ExtGState << /A << /ca 0.5 "
             ">> /B << /LW 2 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint [1 1 1] >>] >> "
             ">> >>");
-        page.getKey("/Resources").getKey("/ColorSpace").replaceKey(
-            "/ICC", QPDFObjectHandle::parse("[/ICCBased]").shallowCopy());
+        page.getKey("/Resources")
+            .getKey("/ColorSpace")
+            .replaceKey("/ICC", QPDFObjectHandle::parse("[/ICCBased]").shallowCopy());
         page.getKey("/Resources").getKey("/ColorSpace").getKey("/ICC").appendItem(profile);
         QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)),
                                             false);
@@ -143,18 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\n"
                     "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nBT\n10 10 Td\n0 -5 Td\n3 Tr\n(b) '\n0 Tr "
                     "ET"},
-        RecolorCase{"TextAfterTextHasNoKnownPlaceForCopies",
-                    "BT 10 10 Td 0 0 1 rg (a) Tj (b) Tj ET",
-                    // The pending rg is used in place by (b), with its first colour only.
-                    "BT 10 10 Td /CS0 cs 1.000000 scn ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n"
-                    "10 10 Td\n(a) Tj\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n"
-                    "(a) Tj\nET\nQ\nBT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr (b) Tj ET"},
+        RecolorCase{
+            "TextAfterTextHasNoKnownPlaceForCopies", "BT 10 10 Td 0 0 1 rg (a) Tj (b) Tj ET",
+            // The pending rg is used in place by (b), with its first colour only.
+            "BT 10 10 Td /CS0 cs 1.000000 scn ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n"
+            "10 10 Td\n(a) Tj\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n"
+            "(a) Tj\nET\nQ\nBT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr (b) Tj ET"},
         // The second f has no path: it takes the pending colour in place.
-        RecolorCase{"PaintingWithoutAPathIsNotCopied", "0 0 1 rg 0 0 5 5 re f W f",
-                    "/CS0 cs 1.000000 scn q\n/CS0 cs 1.000000 scn\n0 0 5 5 re f\nQ\nq\n/GSdefault_op gs\n"
-                    "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n W f"},
-        RecolorCase{"ArraysAndStringsAreOperands",
-                    "1 0 0 rg [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj",
+        RecolorCase{
+            "PaintingWithoutAPathIsNotCopied", "0 0 1 rg 0 0 5 5 re f W f",
+            "/CS0 cs 1.000000 scn q\n/CS0 cs 1.000000 scn\n0 0 5 5 re f\nQ\nq\n/GSdefault_op gs\n"
+            "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n W f"},
+        RecolorCase{"ArraysAndStringsAreOperands", "1 0 0 rg [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj",
                     "/CS0 cs 0.700000 scn [(1 0 0 rg) 5] TJ (0 0 1 rg f) Tj"},
         RecolorCase{"InlineImageDataIsNotContent",
                     "1 0 0 rg BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 rg f EI 0 0 5 5 re f",

@@ -21,7 +21,9 @@ struct FormCase {
     bool convert = true;
 };
 
-void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 ColorSpec spot(const char* name, float tint) {
     ColorSpec color;
@@ -48,8 +50,8 @@ std::string copies(QPDFObjectHandle resources) {
             QPDFObjectHandle copy = entries.getKey(key);
             text += " | " + key.substr(1) + ": " + streamText(copy);
             QPDFObjectHandle own = copy.getDict().getKey("/Resources");
-            QPDFObjectHandle spaces = own.isDictionary() ? own.getKey("/ColorSpace")
-                                                         : QPDFObjectHandle::newNull();
+            QPDFObjectHandle spaces =
+                own.isDictionary() ? own.getKey("/ColorSpace") : QPDFObjectHandle::newNull();
             if (spaces.isDictionary())
                 for (const std::string& space : spaces.getKeys()) text += " " + space;
             std::string inner = copies(own);
@@ -64,7 +66,7 @@ std::string copies(QPDFObjectHandle resources) {
 // green, /F3 paints /F2, /F4 paints itself, /F5 paints what it inherits under
 // its own half opacity; /P1 is a coloured tiling pattern whose cell sets green.
 class FormPage {
-public:
+  public:
     FormPage() {
         pdf.emptyPDF();
         QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, "profile");
@@ -86,7 +88,8 @@ public:
         QPDFObjectHandle itself = form("/F4 Do 0 1 0 rg 0 0 5 5 re f", "<< /XObject << >> >>");
         itself.getDict().getKey("/Resources").getKey("/XObject").replaceKey("/F4", itself);
         xobjects.replaceKey("/F4", itself);
-        xobjects.replaceKey("/F5", form("/A gs 0 0 5 5 re f", "<< /ExtGState << /A << /ca 0.5 >> >> >>"));
+        xobjects.replaceKey("/F5",
+                            form("/A gs 0 0 5 5 re f", "<< /ExtGState << /A << /ca 0.5 >> >> >>"));
         QPDFObjectHandle pattern = form("0 1 0 rg 0 0 2 2 re f");
         QPDFObjectHandle cell = pattern.getDict();
         cell.replaceKey("/PatternType", QPDFObjectHandle::newInteger(1));
@@ -149,24 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
         // The page's own operator takes the colour the form paints with.
         FormCase{"FormPaintsInTheColourItInherits", "1 0 0 rg /F1 Do",
                  "/CS0 cs 0.700000 scn /F1 Do"},
-        FormCase{"FormSettingItsOwnColourIsCopied", "/F2 Do", "/Fx0 Do | Fx0: 0 0 0 1 k 0 0 5 5 re f"},
-        FormCase{"OneCopyPerDistinctState", "/F2 Do /A gs /F2 Do /F2 Do",
-                 std::string("/Fx0 Do /A gs /Fx1 Do /Fx1 Do | Fx0: 0 0 0 1 k 0 0 5 5 re f | Fx1: ") +
-                     kGreenHalf + " 0 0 5 5 re f"},
+        FormCase{"FormSettingItsOwnColourIsCopied", "/F2 Do",
+                 "/Fx0 Do | Fx0: 0 0 0 1 k 0 0 5 5 re f"},
+        FormCase{
+            "OneCopyPerDistinctState", "/F2 Do /A gs /F2 Do /F2 Do",
+            std::string("/Fx0 Do /A gs /Fx1 Do /Fx1 Do | Fx0: 0 0 0 1 k 0 0 5 5 re f | Fx1: ") +
+                kGreenHalf + " 0 0 5 5 re f"},
         FormCase{"FormInsideAForm", "/F3 Do",
                  "/Fx0 Do | Fx0: /Fx0 Do {Fx0: 0 0 0 1 k 0 0 5 5 re f}"},
         FormCase{"FormThatPaintsItselfStopsThere", "/F4 Do",
                  "/Fx0 Do | Fx0: /F4 Do 0 0 0 1 k 0 0 5 5 re f"},
         // Mapped on the page, left under the form's own opacity: the form
         // sets the input's colour again, in the page's space under a name of its own.
-        FormCase{"InheritedColourLeftUnderTheFormsOpacity",
-                 "/ICC cs 0 1 0 scn 0 0 5 5 re f /F5 Do",
-                 "/ICC cs 0 0 0 1 k 0 0 5 5 re f /Fx0 Do | Fx0: /A gs /CS0 cs\n0 1 0 scn\n0 0 5 5 re f"
-                 " /CS0",
-                 false},
+        FormCase{
+            "InheritedColourLeftUnderTheFormsOpacity", "/ICC cs 0 1 0 scn 0 0 5 5 re f /F5 Do",
+            "/ICC cs 0 0 0 1 k 0 0 5 5 re f /Fx0 Do | Fx0: /A gs /CS0 cs\n0 1 0 scn\n0 0 5 5 re f"
+            " /CS0",
+            false},
         FormCase{"InheritedColourConvertedUnderTheFormsOpacity", "0 1 0 rg /F5 Do",
                  std::string("0 0 0 1 k /Fx0 Do | Fx0: /A gs ") + kGreenHalf + "0 0 5 5 re f"},
-        FormCase{"NothingToChangeMakesNoCopy", "0 0 1 rg /F1 Do /A gs /F1 Do", "0 0 1 rg /F1 Do /A gs /F1 Do", false},
+        FormCase{"NothingToChangeMakesNoCopy", "0 0 1 rg /F1 Do /A gs /F1 Do",
+                 "0 0 1 rg /F1 Do /A gs /F1 Do", false},
         FormCase{"ColouredPatternCell", "/Pattern cs /P1 scn 0 0 5 5 re f",
                  "/Pattern cs /Px0 scn 0 0 5 5 re f | Px0: 0 0 0 1 k 0 0 2 2 re f"}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
@@ -185,14 +191,17 @@ TEST(FormRecolor, ImagesAndShadingsInRgbAreCounted) {
     QPDFObjectHandle resources = page.page.getKey("/Resources");
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&page.pdf, std::string(3, '\0'));
     image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::parse("[/Indexed /DeviceRGB 0 <000000>]"));
+    image.getDict().replaceKey("/ColorSpace",
+                               QPDFObjectHandle::parse("[/Indexed /DeviceRGB 0 <000000>]"));
     resources.getKey("/XObject").replaceKey("/Im", image);
-    resources.replaceKey("/Shading", QPDFObjectHandle::parse(
-        "<< /Sh << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 1] >> "
-        "/Gray << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] >> >>"));
-    page.recolor("/Im Do /Im Do /Sh sh /Gray sh BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI "
-                 "BI /W 1 /H 1 /BPC 8 /CS [/I /G 0 <00>] ID a EI",
-                 true);
+    resources.replaceKey(
+        "/Shading", QPDFObjectHandle::parse(
+                        "<< /Sh << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 1] >> "
+                        "/Gray << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] >> >>"));
+    page.recolor(
+        "/Im Do /Im Do /Sh sh /Gray sh BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI "
+        "BI /W 1 /H 1 /BPC 8 /CS [/I /G 0 <00>] ID a EI",
+        true);
     EXPECT_EQ(page.counts.rgbImages, 3u);
     EXPECT_EQ(page.counts.rgbShadings, 1u);
 }

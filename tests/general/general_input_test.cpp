@@ -18,7 +18,9 @@ struct InputCase {
     std::string warning;  // a Warning line holding this text is expected
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GeneralInput : public testing::TestWithParam<InputCase> {};
 
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GeneralInput,
     testing::Values(
         InputCase{"ObjectAndCrossReferenceStreams",
-                  "qpdf --object-streams=generate --compress-streams=y chart.pdf input.pdf", "", ""},
+                  "qpdf --object-streams=generate --compress-streams=y chart.pdf input.pdf", "",
+                  ""},
         InputCase{"EncryptedWithoutUserPassword",
                   "qpdf --encrypt '' owner 256 -- chart.pdf input.pdf", "", ""},
         InputCase{"NeedsAPassword", "qpdf --encrypt user owner 256 -- chart.pdf input.pdf",
@@ -65,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"NotAPdf", "printf 'just text\\n' > input.pdf", "Cannot read PDF file", ""},
         InputCase{"EmptyFile", ": > input.pdf", "Cannot read PDF file", ""},
         InputCase{"CrossReferenceOffsetsWrong",
-                  "sed 's/^0000000\\([0-9]\\)/0000001\\1/' chart.pdf > input.pdf", "",
-                  "Repaired"},
+                  "sed 's/^0000000\\([0-9]\\)/0000001\\1/' chart.pdf > input.pdf", "", "Repaired"},
         InputCase{"NoPages",
                   "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n2 0 "
                   "obj\\n<< /Type /Pages /Kids [] /Count 0 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R "
@@ -88,8 +90,9 @@ TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     writeFile(dir / "convert.xml", kConvert);
     std::string output;
-    runCommand("cd '" + dir.path().string() + "' && qpdf --encrypt '' owner 256 -- chart.pdf in.pdf",
-               output);
+    runCommand(
+        "cd '" + dir.path().string() + "' && qpdf --encrypt '' owner 256 -- chart.pdf in.pdf",
+        output);
     ToolResult result = runToolBinary({"in.pdf", "convert.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
     runCommand("qpdf --show-encryption '" + (dir / "out.pdf").string() + "'", output);
@@ -134,8 +137,8 @@ TEST(GeneralOutput, SameInputAndConfigurationGiveTheSameBytes) {
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart-config.xml", dir / "config.xml");
     for (const char* out : {"a.pdf", "b.pdf"})
-        ASSERT_EQ(runToolBinary({"--engine=general", "chart.pdf", "config.xml", out}, dir.path())
-                      .status,
-                  0);
+        ASSERT_EQ(
+            runToolBinary({"--engine=general", "chart.pdf", "config.xml", out}, dir.path()).status,
+            0);
     EXPECT_EQ(readFile(dir / "a.pdf"), readFile(dir / "b.pdf"));
 }

@@ -53,8 +53,11 @@ TEST(OutputPipeline, ReplacesOnlyTheFixedIdAfterTheIdKey) {
     const IdCase cases[] = {
         {"NoInputId", true, {"%PDF-1.7\n", "trailer << /ID [", fixed, fixed, "] >>"}, true, true},
         {"InputIdStays", true, {"%PDF-1.7\n", " /ID [", "<00ff>", fixed, "]"}, false, true},
-        {"StreamDataStays", true, {"stream\n", fixed, "\nendstream /ID [", "<01>", "<02>"},
-         false, false},
+        {"StreamDataStays",
+         true,
+         {"stream\n", fixed, "\nendstream /ID [", "<01>", "<02>"},
+         false,
+         false},
         {"EncryptedKeepsAll", false, {" /ID [", fixed, fixed, "]"}, false, false},
     };
     for (const IdCase& c : cases) {

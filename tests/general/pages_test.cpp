@@ -27,7 +27,8 @@ void writeTwoPages(const fs::path& path) {
     resources.getKey("/XObject").replaceKey("/F", form);
     QPDFPageDocumentHelper pages(pdf);
     for (int i = 0; i < 2; ++i) {
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+        QPDFObjectHandle page =
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/F Do\n"));
         if (i == 1) {
@@ -71,9 +72,8 @@ Painted readOutput(const fs::path& path) {
         painted.formIds.push_back(form.getObjGen());
         QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
         painted.appearances.push_back(
-            annotations.isArray()
-                ? data(annotations.getArrayItem(0).getKey("/AP").getKey("/N"))
-                : "");
+            annotations.isArray() ? data(annotations.getArrayItem(0).getKey("/AP").getKey("/N"))
+                                  : "");
     }
     return painted;
 }
@@ -85,7 +85,7 @@ const char* kConfig =
 const std::string kSpot = "/CS0 cs 1.000000 scn 0 0 ";
 
 class Pages : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeTwoPages(dir / "in.pdf");
         writeFile(dir / "config.xml", kConfig);

@@ -12,7 +12,7 @@ namespace {
 
 // Runs the test body with a temporary directory as working directory.
 class RunLogTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = fs::current_path();
         fs::current_path(dir_.path());

@@ -8,7 +8,8 @@ namespace {
 
 // A loaded one-page document whose page lists the state GS0 with the given ca.
 void loadPage(PdfDocument& document, const std::string& ca) {
-    ASSERT_TRUE(loadInput(document, minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n", ca).build()));
+    ASSERT_TRUE(
+        loadInput(document, minimalPage("0 0 1 rg\n/GS0 gs\n0 0 10 10 re\nf\n", ca).build()));
     ASSERT_EQ(document.graphicsStates.count("GS0"), 1u);
 }
 
@@ -27,7 +28,9 @@ struct NameCase {
     const char* derived;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DerivedNameTest : public testing::TestWithParam<NameCase> {};
 

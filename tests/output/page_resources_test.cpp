@@ -50,9 +50,13 @@ TEST(UpdatePageResources, AddsDerivedStatesAndColorSpacesKeepsOtherResources) {
     int32_t spaceObject = document.colorSpaces.find(&blue)->objectNumber;
     EXPECT_EQ(pageEdit(document),
               "<</Contents 4 0 R\n/MediaBox [0 0 200 200]\n/Parent 2 0 R\n"
-              "/Resources <</ColorSpace <</CS0 " + std::to_string(spaceObject) + " 0 R\n>>\n"
-              "/ExtGState <</GS0 5 0 R\n/GS0_op_80 " + std::to_string(stateObject) + " 0 R\n>>\n"
-              "/Font << /F1 8 0 R >>\n>>\n/Type /Page\n>>\n");
+              "/Resources <</ColorSpace <</CS0 " +
+                  std::to_string(spaceObject) +
+                  " 0 R\n>>\n"
+                  "/ExtGState <</GS0 5 0 R\n/GS0_op_80 " +
+                  std::to_string(stateObject) +
+                  " 0 R\n>>\n"
+                  "/Font << /F1 8 0 R >>\n>>\n/Type /Page\n>>\n");
 }
 
 TEST(UpdatePageResources, ResourcesWithoutExtGStateGainAnEmptyOne) {

@@ -18,7 +18,9 @@ namespace {
 
 const std::string kContent = "0 0 1 rg\n10 10 m\nf\n";
 
-bool load(PdfDocument& document, const std::string& input) { return loadInput(document, input); }
+bool load(PdfDocument& document, const std::string& input) {
+    return loadInput(document, input);
+}
 
 std::string entry(size_t offset) {
     char line[32];
@@ -95,7 +97,8 @@ TEST(OutputWriter, WithoutEditsCopiesObjectsAndWritesANewSection) {
     size_t xref = static_cast<size_t>(document.inputStartxref);
     std::string expected = pdf.substr(0, xref) + "xref\n0 6\n" + kFree;
     for (int n = 1; n <= 5; ++n) expected += entry(builder.offsetOf(n));
-    expected += "trailer\n<< /Size 6\n/Root 1 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
+    expected +=
+        "trailer\n<< /Size 6\n/Root 1 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
     EXPECT_EQ(out.bytes, expected);
     EXPECT_EQ(document.objectsByNumber.at(3)->offset, static_cast<int64_t>(builder.offsetOf(3)));
     EXPECT_NE(document.run.messages.find("Info: Output: " + (dir / "out.pdf").string()),
@@ -163,7 +166,9 @@ TEST(OutputWriter, IrregularInputsKeepTheirBytesAndTrueOffsets) {
         "2 0 obj\n<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\nendobj\n"
         "3 0 obj\n<<\n/Type /Page\n/MediaBox [0 0 10 10]\n/Resources <<\n/ExtGState <<\n"
         "/GS0 8 0 R\n>>\n>>\n/Contents 7 0 R\n>>\nendobj\n"
-        "7 0 obj\n" + streamBody(kContent) + "endobj\n"
+        "7 0 obj\n" +
+        streamBody(kContent) +
+        "endobj\n"
         "8 0 obj\n<<\n/ca 1\n>>\nendobj\n"
         "% before the table\n";
     std::string gapped = withFreshXref(objects);
@@ -267,7 +272,8 @@ TEST(OutputWriter, FailsWithoutHarmWhenTheOutputCannotBeWritten) {
         EXPECT_EQ(readFile(dir / "taken" / "keep.txt"), "kept");
         EXPECT_TRUE(fs::is_directory(dir / "taken"));
         std::vector<fs::path> left;
-        for (const auto& item : fs::recursive_directory_iterator(dir.path())) left.push_back(item.path());
+        for (const auto& item : fs::recursive_directory_iterator(dir.path()))
+            left.push_back(item.path());
         EXPECT_EQ(left.size(), 2u) << "only the directory and its file; no temporary file";
         EXPECT_EQ(document.objectsByNumber.at(4)->offset,
                   static_cast<int64_t>(minimalPage(kContent).offsetOf(4)))

@@ -14,7 +14,9 @@ namespace {
 
 const std::string kContent = "0 0 1 rg\n10 10 m\nf\n";
 
-bool load(PdfDocument& document, const std::string& input) { return loadInput(document, input); }
+bool load(PdfDocument& document, const std::string& input) {
+    return loadInput(document, input);
+}
 
 std::vector<int32_t> numbers(const PdfDocument& document) {
     std::vector<int32_t> out;
@@ -22,7 +24,9 @@ std::vector<int32_t> numbers(const PdfDocument& document) {
     return out;
 }
 
-size_t xrefOffset(const std::string& pdf) { return pdf.rfind("\nxref\n") + 1; }
+size_t xrefOffset(const std::string& pdf) {
+    return pdf.rfind("\nxref\n") + 1;
+}
 
 std::string entryLine(size_t offset) {
     char line[32];
@@ -51,7 +55,8 @@ TEST(DocumentLoader, IndexesAMinimalPage) {
     for (int32_t n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         size_t next = n < 5 ? builder.offsetOf(n + 1) : xrefOffset(pdf);
-        EXPECT_EQ(document.objectsByNumber.at(n)->offset, static_cast<int64_t>(builder.offsetOf(n)));
+        EXPECT_EQ(document.objectsByNumber.at(n)->offset,
+                  static_cast<int64_t>(builder.offsetOf(n)));
         EXPECT_EQ(document.objectsByNumber.at(n)->length,
                   static_cast<int64_t>(next - builder.offsetOf(n)))
             << "the span ends right after the line feed of endobj";
@@ -108,7 +113,9 @@ TEST(DocumentLoader, ReadsSubsectionsWithGaps) {
         "2 0 obj\n<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\nendobj\n"
         "3 0 obj\n<<\n/Type /Page\n/Resources <<\n/ExtGState <<\n/GS0 8 0 R\n>>\n>>\n"
         "/Contents 7 0 R\n>>\nendobj\n"
-        "7 0 obj\n" + streamBody(kContent) + "endobj\n"
+        "7 0 obj\n" +
+        streamBody(kContent) +
+        "endobj\n"
         "8 0 obj\n<<\n/ca 1\n>>\nendobj\n");
     ASSERT_NE(pdf.find("\n0 4\n"), std::string::npos);
     ASSERT_NE(pdf.find("\n7 2\n"), std::string::npos);
@@ -199,7 +206,8 @@ TEST(DocumentLoader, AcceptsTheseTableForms) {
 
 TEST(DocumentLoader, ReadsTablesOfMoreThan1024Lines) {
     PdfBuilder builder = minimalPage(kContent);
-    for (int i = 0; i < 1100; ++i) builder.bodies.push_back("<<\n/N " + std::to_string(i) + "\n>>\n");
+    for (int i = 0; i < 1100; ++i)
+        builder.bodies.push_back("<<\n/N " + std::to_string(i) + "\n>>\n");
     PdfDocument document;
     ASSERT_TRUE(load(document, builder.build())) << document.run.messages;
     ASSERT_EQ(document.objectsByNumber.size(), 1106u);
@@ -208,7 +216,8 @@ TEST(DocumentLoader, ReadsTablesOfMoreThan1024Lines) {
 }
 
 TEST(DocumentLoader, AcceptsThesePageLayouts) {
-    const std::string page = "<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n%s>>\n/Contents 4 0 R\n>>\n";
+    const std::string page =
+        "<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n%s>>\n/Contents 4 0 R\n>>\n";
     auto pageWith = [&](const std::string& resources, const std::string& pageText = "") {
         PdfBuilder builder = minimalPage(kContent);
         builder.bodies[2] = pageText.empty() ? replaced(page, "%s", resources) : pageText;
@@ -221,7 +230,8 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
     };
     auto noStates = [](const PdfDocument& d) { EXPECT_TRUE(d.graphicsStates.empty()); };
     PdfBuilder oneLineLength = minimalPage(kContent);
-    oneLineLength.bodies[3] = replaced(oneLineLength.bodies[3], "<<\n/Length 19\n>>\n", "<< /Length 19 >>\n");
+    oneLineLength.bodies[3] =
+        replaced(oneLineLength.bodies[3], "<<\n/Length 19\n>>\n", "<< /Length 19 >>\n");
     const std::string endobjInData = "0 0 1 rg\nendobj\n% endobj\n10 10 m\nf\n";
     PdfBuilder endobjLine = minimalPage(endobjInData);
     PdfBuilder severalKids = minimalPage(kContent);

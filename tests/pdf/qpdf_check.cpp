@@ -25,8 +25,8 @@ bool qpdfAvailable() {
 testing::AssertionResult qpdfAccepts(const std::filesystem::path& file) {
     TempDir scratch;
     fs::path report = scratch / "qpdf.txt";
-    std::string command = "qpdf --check " + quoted(file.string()) + " >" +
-                          quoted(report.string()) + " 2>&1";
+    std::string command =
+        "qpdf --check " + quoted(file.string()) + " >" + quoted(report.string()) + " 2>&1";
     int raw = std::system(command.c_str());
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (status == 0) return testing::AssertionSuccess();

@@ -12,7 +12,9 @@ bool qpdfAvailable();
 testing::AssertionResult qpdfAccepts(const std::filesystem::path& file);
 
 // Checks the file when qpdf is installed; does nothing otherwise.
-#define EXPECT_QPDF_ACCEPTS(file) \
-    do {                          \
-        if (qpdfAvailable()) { EXPECT_TRUE(qpdfAccepts(file)); } \
+#define EXPECT_QPDF_ACCEPTS(file)           \
+    do {                                    \
+        if (qpdfAvailable()) {              \
+            EXPECT_TRUE(qpdfAccepts(file)); \
+        }                                   \
     } while (0)

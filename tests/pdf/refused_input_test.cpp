@@ -20,7 +20,9 @@ struct RefusedCase {
     std::string error;  // text the single Error line must contain
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string entry(size_t offset, const char* type = "n") {
     char line[32];
@@ -28,7 +30,9 @@ std::string entry(size_t offset, const char* type = "n") {
     return line;
 }
 
-std::string minimal() { return minimalPage(kContent).build(); }
+std::string minimal() {
+    return minimalPage(kContent).build();
+}
 
 std::string withBody(int number, const std::string& body) {
     PdfBuilder builder = minimalPage(kContent);

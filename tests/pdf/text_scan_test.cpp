@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string show(std::string_view view) { return std::string(view); }
+std::string show(std::string_view view) {
+    return std::string(view);
+}
 
 }  // namespace
 
@@ -102,11 +104,13 @@ TEST(TextScan, TokenizeDictionaryKeepsRawValuesInBytewiseKeyOrder) {
          {{"/Contents", "4 0 R"},
           {"/Resources", "<< /ExtGState << /GS0 5 0 R >> >>\n"},
           {"/Type", "/Page"}}},
-        {"SecondKeyOnALineBelongsToTheFirstValue", "<<\n/Type /Page /Parent 2 0 R\n>>\n",
+        {"SecondKeyOnALineBelongsToTheFirstValue",
+         "<<\n/Type /Page /Parent 2 0 R\n>>\n",
          {{"/Type", "/Page /Parent 2 0 R"}}},
         {"OneLineDictionaryKeepsClosingBytes", "<< /Length 5 >>\n", {{"/Length", "5 >>"}}},
         {"FirstValueWins", "<<\n/A 1\n/A 2\n>>\n", {{"/A", "1"}}},
-        {"ArrayValueWithoutItsLineFeed", "<<\n/Kids [3 0 R 7 0 R]\n/Count 2\n>>\n",
+        {"ArrayValueWithoutItsLineFeed",
+         "<<\n/Kids [3 0 R 7 0 R]\n/Count 2\n>>\n",
          {{"/Count", "2"}, {"/Kids", "[3 0 R 7 0 R]"}}},
         {"UpperCaseFirst", "<<\n/b 1\n/B 2\n/a 3\n>>\n", {{"/B", "2"}, {"/a", "3"}, {"/b", "1"}}},
         {"Empty", "<<>>", {}},

@@ -1,10 +1,10 @@
 // Segment boundaries of content streams: where segments start, what joins the
 // colour line's segment, and that walking a long stream stays linear.
+#include "recolor/boundary_scan.h"
+
 #include <gtest/gtest.h>
 
-
 #include "pdf/text_scan.h"
-#include "recolor/boundary_scan.h"
 
 namespace {
 
@@ -15,12 +15,15 @@ struct BoundaryCase {
     std::string marked;
 };
 
-void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoundaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<size_t> allBoundaries(std::string_view text) {
     std::vector<size_t> found;
     BoundaryCursor cursor;
-    for (size_t b = findNextBoundary(text, cursor); b != kNotFound; b = findNextBoundary(text, cursor))
+    for (size_t b = findNextBoundary(text, cursor); b != kNotFound;
+         b = findNextBoundary(text, cursor))
         found.push_back(b);
     return found;
 }
@@ -57,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"SecondOfTwoRestoresStartsNoSegment", "|0 0 1 rg\nf\nQ\n|Q\nf\n"},
         BoundaryCase{"RestoreDirectlyAfterTheColourLineJoinsIt", "|0 0 1 rg\nQ\n10 10 m\nf\n"},
         BoundaryCase{"ColourLineOnTheFirstLine", "|0 0 1 rg\nf\n"},
-        BoundaryCase{"NoBoundaryAtAll", "BT\n/F1 12 Tf\nET\n"},
-        BoundaryCase{"EmptyText", ""}),
+        BoundaryCase{"NoBoundaryAtAll", "BT\n/F1 12 Tf\nET\n"}, BoundaryCase{"EmptyText", ""}),
     [](const testing::TestParamInfo<BoundaryCase>& info) { return std::string(info.param.name); });
 
 TEST(FindNextBoundary, NoneLeavesThePositionAlone) {
@@ -122,8 +124,8 @@ size_t referenceBoundary(std::string_view text, size_t& position) {
 // feed): the one-pass walk finds what the plain rule finds, and resumes at
 // the same place.
 TEST(FindNextBoundary, AgreesWithThePlainRuleOnRandomStreams) {
-    const char* pieces[] = {"rg\n", "gs\n", "Q\n", "q\n", "\n", "r", "g", "s", "Q", "q",
-                            "0 0 1 ", "/GS1 ", "f\n", "x", "  "};
+    const char* pieces[] = {"rg\n", "gs\n", "Q\n",    "q\n",   "\n",  "r", "g", "s",
+                            "Q",    "q",    "0 0 1 ", "/GS1 ", "f\n", "x", "  "};
     uint32_t state = 2024;
     auto next = [&](uint32_t bound) {
         state = state * 1103515245u + 12345u;

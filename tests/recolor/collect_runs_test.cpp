@@ -2,7 +2,6 @@
 // colour from earlier runs, and the alpha of each run's state.
 #include <gtest/gtest.h>
 
-
 #include "pdf/object_dictionary.h"
 #include "recolor/color_run.h"
 #include "recolor/recolor_fixture.h"
@@ -66,7 +65,8 @@ TEST(CollectColorRuns, AlphaComesFromTheStateInEffect) {
     };
     for (const Case& c : cases) {
         PdfDocument document;
-        ASSERT_TRUE(loadContentPage(document, "0 0 1 rg\n" + c.stateLine + "10 10 m\nf\n", c.ca)) << c.name;
+        ASSERT_TRUE(loadContentPage(document, "0 0 1 rg\n" + c.stateLine + "10 10 m\nf\n", c.ca))
+            << c.name;
         std::vector<ColorRun> runs = runsOf(document);
         ASSERT_EQ(runs.size(), 1u) << c.name;
         EXPECT_EQ(runs[0].alpha, c.alpha) << c.name;

@@ -1,9 +1,10 @@
 // Colour operator text: CMYK conversion of colour lines, operators of output
 // colours, and the conversion comment.
+#include "recolor/color_text.h"
+
 #include <gtest/gtest.h>
 
 #include "pdf/pdf_document.h"
-#include "recolor/color_text.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ struct LineCase {
     uint32_t rgb;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConvertColorLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -45,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CapJoinWidthSpaceIsNoColourLine", "2 J 0 j 0.8 w /DeviceRGB cs", "", kUntouched},
         LineCase{"TwoFillsAreNoColourLine", "1 0 0 rg 0 0 1 rg", "", kUntouched},
         LineCase{"FillThenStrokeIsNoColourLine", "1 0 0 rg 0 0 1 RG", "", kUntouched},
-        LineCase{"NumberPrefixesAndGarbage", ".5 1e0 x rg", "0.5000 0.0000 1.0000 0.0000 k", 0x80ff00},
+        LineCase{"NumberPrefixesAndGarbage", ".5 1e0 x rg", "0.5000 0.0000 1.0000 0.0000 k",
+                 0x80ff00},
         LineCase{"ComponentAboveOneSpillsIntoTheNextByte", "0 2 0 rg",
                  "1.0000 0.0000 1.0000 -1.0000 k", 0x1fe00},
         LineCase{"CmykLineIsNoColourLine", "0 0 0 1 k", "", kUntouched},
@@ -63,7 +67,9 @@ struct CommentCase {
     std::string comment;
 };
 
-void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConversionCommentTest : public testing::TestWithParam<CommentCase> {};
 
@@ -76,12 +82,12 @@ TEST_P(ConversionCommentTest, Text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionCommentTest,
-    testing::Values(
-        CommentCase{"Opaque", 0xff336699, 0x336699, " % 0xff336699 0.2000,0.4000,0.6000  51,102,153"},
-        CommentCase{"SmallComponentsPadToTwoDigits", 0xff0000ff, 0xff,
-                    " % 0xff0000ff 0.0000,0.0000,1.0000  00,00,255"},
-        CommentCase{"ZeroAlphaKeyKeepsEightDigits", 0x00010203, 0x010203,
-                    " % 0x00010203 0.0039,0.0078,0.0118  01,02,03"}),
+    testing::Values(CommentCase{"Opaque", 0xff336699, 0x336699,
+                                " % 0xff336699 0.2000,0.4000,0.6000  51,102,153"},
+                    CommentCase{"SmallComponentsPadToTwoDigits", 0xff0000ff, 0xff,
+                                " % 0xff0000ff 0.0000,0.0000,1.0000  00,00,255"},
+                    CommentCase{"ZeroAlphaKeyKeepsEightDigits", 0x00010203, 0x010203,
+                                " % 0x00010203 0.0039,0.0078,0.0118  01,02,03"}),
     [](const testing::TestParamInfo<CommentCase>& info) { return std::string(info.param.name); });
 
 namespace {

@@ -47,7 +47,9 @@ struct MendCase {
     std::string expected;
 };
 
-void PrintTo(const MendCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string rewritten(const MendCase& c) {
     PdfDocument document;
@@ -89,14 +91,17 @@ TEST_P(ColourLinesOnlyTest, KeepsOtherLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColourLinesOnlyTest,
     testing::Values(
-        MendCase{"DashPattern", "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n[6 3] 0 d\n10 10 m\n20 20 l\nS\n",
+        MendCase{"DashPattern",
+                 "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n[6 3] 0 d\n10 10 m\n20 20 l\nS\n",
                  {},
                  kConverted + "/GS0 gs\nq\n10 10 m\nf\nQ\n[6 3] 0 d\n10 10 m\n20 20 l\nS\n"},
-        MendCase{"CapJoinWidthAndSpace",
-                 "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n2 J 0 j 0.8 w /DeviceRGB cs\n10 10 m\nS\n",
-                 {},
-                 kConverted + "/GS0 gs\nq\n10 10 m\nf\nQ\n2 J 0 j 0.8 w /DeviceRGB cs\n10 10 m\nS\n"},
-        MendCase{"PathAndFill", "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n83 30.04 m f*\n",
+        MendCase{
+            "CapJoinWidthAndSpace",
+            "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n2 J 0 j 0.8 w /DeviceRGB cs\n10 10 m\nS\n",
+            {},
+            kConverted + "/GS0 gs\nq\n10 10 m\nf\nQ\n2 J 0 j 0.8 w /DeviceRGB cs\n10 10 m\nS\n"},
+        MendCase{"PathAndFill",
+                 "0.2 0.4 0.6 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n83 30.04 m f*\n",
                  {},
                  kConverted + "/GS0 gs\nq\n10 10 m\nf\nQ\n83 30.04 m f*\n"}),
     caseName);
@@ -136,23 +141,25 @@ TEST_P(OpenSaveRepeatTest, ClosesTheCopysSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenSaveRepeatTest,
     testing::Values(
-        MendCase{"ThreeColours",
-                 "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
-                 {cmyk("0 1 1 0"), cmyk("1 0 0 0"), cmyk("0 0 1 0")},
-                 "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
-                 "1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                 "0 0 1 0 K 0 0 1 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                 "Q\n60 0 20 20 re\nf\n"},
+        MendCase{
+            "ThreeColours",
+            "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
+            {cmyk("0 1 1 0"), cmyk("1 0 0 0"), cmyk("0 0 1 0")},
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
+            "1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "0 0 1 0 K 0 0 1 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "Q\n60 0 20 20 re\nf\n"},
         MendCase{"RestoreThenSaveInside",
                  "0.2 0.4 0.6 rg\n/GS0 gs\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\nQ\nQ\n",
                  {cmyk("0 1 1 0"), cmyk("1 0 0 0")},
                  "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\n"
                  "1 0 0 0 K 1 0 0 0 k\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\nQ\nQ\n"
                  "Q\nQ\n"},
-        MendCase{"FirstColourWithItsOwnState",
-                 "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
-                 {cmyk("0 1 1 0", true), cmyk("1 0 0 0")},
-                 "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
-                 "Q\n1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
-                 "Q\n60 0 20 20 re\nf\n"}),
+        MendCase{
+            "FirstColourWithItsOwnState",
+            "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
+            {cmyk("0 1 1 0", true), cmyk("1 0 0 0")},
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
+            "Q\n1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
+            "Q\n60 0 20 20 re\nf\n"}),
     caseName);

@@ -39,7 +39,9 @@ struct RewriteCase {
     bool secondState = false;  // the page also lists /GS1 with ca 0.5
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The content object as the minimal page writes it, around a stream text.
 std::string contentObject(const std::string& stream) {
@@ -85,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                         run.rgbColorMap[0x336699] = {cmyk("1 0 0 0")};
                     },
                     "1 0 0 0 K 1 0 0 0 k\n/GS0 gs\n10 10 m\nf\n", "0.5"},
-        RewriteCase{"SpotWithOpacityPaintsInADerivedState", kRun,
-                    [](RunContext& run) { run.argbColorMap[0xff336699] = {spot("Blue", 0.5f)}; },
-                    "/CS0 CS 1.000000 SCN /CS0 cs 1.000000 scn\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"},
+        RewriteCase{
+            "SpotWithOpacityPaintsInADerivedState", kRun,
+            [](RunContext& run) { run.argbColorMap[0xff336699] = {spot("Blue", 0.5f)}; },
+            "/CS0 CS 1.000000 SCN /CS0 cs 1.000000 scn\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"},
         RewriteCase{"Overprint", kRun,
                     [](RunContext& run) { run.argbColorMap[0xff336699] = {cmyk("0 1 1 0", true)}; },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\n10 10 m\nf\nQ\n"},
@@ -98,18 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
         RewriteCase{"ThreeColoursEachInItsOwnState", kRun,
                     [](RunContext& run) {
-                        run.argbColorMap[0xff336699] = {cmyk("0 1 1 0"), cmyk("1 0 0 0", false, 0.5f),
-                                                        cmyk("0 0 1 0", true)};
+                        run.argbColorMap[0xff336699] = {
+                            cmyk("0 1 1 0"), cmyk("1 0 0 0", false, 0.5f), cmyk("0 0 1 0", true)};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"
                     "1 0 0 0 K 1 0 0 0 k\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"
                     "0 0 1 0 K 0 0 1 0 k\nq\n/GS0_op gs\n10 10 m\nf\nQ\n"},
-        RewriteCase{"FirstColoursSaveClosesBeforeTheRepeat", kRun,
-                    [](RunContext& run) {
-                        run.argbColorMap[0xff336699] = {cmyk("0 1 1 0", false, 0.5f), cmyk("1 0 0 0")};
-                    },
-                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"
-                    "1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
+        RewriteCase{
+            "FirstColoursSaveClosesBeforeTheRepeat", kRun,
+            [](RunContext& run) {
+                run.argbColorMap[0xff336699] = {cmyk("0 1 1 0", false, 0.5f), cmyk("1 0 0 0")};
+            },
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"
+            "1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
         RewriteCase{"SkippedColourKindWritesNothing", kRun,
                     [](RunContext& run) {
                         ColorSpec custom;
@@ -124,23 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
                     [](RunContext& run) { run.argbColorMap[0x800000ff] = {rgb("0 0 1")}; },
                     "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n", "1.0", true},
-        RewriteCase{"NewColourIsInsertedBeforeARunWithoutColourLine",
-                    "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
-                    [](RunContext& run) { run.argbColorMap[0x800000ff] = {rgb("1 0 0")}; },
-                    "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n1 0 0 RG 1 0 0 rg\n/GS1 gs\n20 20 m\nf\n",
-                    "1.0", true},
+        RewriteCase{
+            "NewColourIsInsertedBeforeARunWithoutColourLine",
+            "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
+            [](RunContext& run) { run.argbColorMap[0x800000ff] = {rgb("1 0 0")}; },
+            "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n1 0 0 RG 1 0 0 rg\n/GS1 gs\n20 20 m\nf\n",
+            "1.0", true},
         RewriteCase{"UnmappedRunStaysWithoutConversion", kRun,
-                    [](RunContext& run) { run.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0")}; }, kRun},
+                    [](RunContext& run) { run.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0")}; },
+                    kRun},
         RewriteCase{"UnmappedRunsAreConvertedWithAComment",
                     "0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
                     [](RunContext& run) { run.cmykConversion = true; },
                     "1.0000 1.0000 0.0000 0.0000 k % 0xff0000ff 0.0000,0.0000,1.0000  00,00,255\n"
                     "/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
                     "1.0", true},
-        RewriteCase{"TextRunSavesBeforeBTDespiteTrInside",
-                    "0 0 1 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n",
-                    [](RunContext& run) { run.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0", true)}; },
-                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\nQ\n"},
+        RewriteCase{
+            "TextRunSavesBeforeBTDespiteTrInside",
+            "0 0 1 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n",
+            [](RunContext& run) { run.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0", true)}; },
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\nQ\n"},
         RewriteCase{"TextRunSavesAfterItsTextRenderingModeLine",
                     "0 0 1 rg\n/GS0 gs\n1 Tr\nBT\n(A) Tj\nET\n",
                     [](RunContext& run) { run.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0", true)}; },
@@ -161,14 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                         run.argbColorMap[0xff000000] = {cmyk("1 1 1 1")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n10 10 m\nf\nQ\n20 20 m\nf\n"},
-        RewriteCase{"UnknownStateGetsNoSave", "0 0 1 rg\n/GS7 gs\n10 10 m\nf\n",
-                    [](RunContext& run) { run.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true, 0.5f)}; },
-                    "0 1 1 0 K 0 1 1 0 k\n/GS7 gs\n10 10 m\nf\n"},
-        RewriteCase{"NoStateInEffectGetsNoSave", "0 0 1 rg\n10 10 m\nf\n",
-                    [](RunContext& run) {
-                        run.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true), cmyk("1 0 0 0", false, 0.5f)};
-                    },
-                    "0 1 1 0 K 0 1 1 0 k\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"}),
+        RewriteCase{
+            "UnknownStateGetsNoSave", "0 0 1 rg\n/GS7 gs\n10 10 m\nf\n",
+            [](RunContext& run) { run.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true, 0.5f)}; },
+            "0 1 1 0 K 0 1 1 0 k\n/GS7 gs\n10 10 m\nf\n"},
+        RewriteCase{
+            "NoStateInEffectGetsNoSave", "0 0 1 rg\n10 10 m\nf\n",
+            [](RunContext& run) {
+                run.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true), cmyk("1 0 0 0", false, 0.5f)};
+            },
+            "0 1 1 0 K 0 1 1 0 k\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"}),
     [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 TEST(RecolorContent, LengthGrowsByTheNetBytesOfTheEditsAndStaysAnEditOfTheDictionary) {
@@ -182,5 +191,6 @@ TEST(RecolorContent, LengthGrowsByTheNetBytesOfTheEditsAndStaysAnEditOfTheDictio
     EXPECT_EQ(dictionary.sequence, 0);
     // 33 bytes, of which the 14 of the colour line become 59.
     EXPECT_EQ(dictionary.text, "<</Length 78\n>>\n");
-    EXPECT_EQ(document.input.substr(dictionary.position, dictionary.removed), "<<\n/Length 33\n>>\n");
+    EXPECT_EQ(document.input.substr(dictionary.position, dictionary.removed),
+              "<<\n/Length 33\n>>\n");
 }

@@ -11,7 +11,8 @@ bool loadContentPage(PdfDocument& document, const std::string& content, const st
         page.replace(page.find("/GS0 5 0 R\n"), 11, "/GS0 5 0 R\n/GS1 6 0 R\n");
         builder.bodies.push_back("<<\n/Type /ExtGState\n/ca 0.5\n>>\n");
     }
-    return loadInput(document, builder.build()) && document.objectsByNumber.count(document.contentsObject) == 1;
+    return loadInput(document, builder.build()) &&
+           document.objectsByNumber.count(document.contentsObject) == 1;
 }
 
 std::string editedContentObject(const PdfDocument& document) {

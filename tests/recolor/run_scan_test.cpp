@@ -1,8 +1,8 @@
 // Colour-run analysis of single segments: colour line, state name, body and
 // painting operator.
-#include <gtest/gtest.h>
-
 #include "recolor/run_scan.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +15,9 @@ struct RunCase {
     std::string paintOperator;  // empty: the segment forms no run
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScanColorRunTest : public testing::TestWithParam<RunCase> {};
 
@@ -50,10 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"TrInsideTheTextObjectKeepsTheBodyAtBT",
                 "0 0 1 rg\n/GS1 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n", "0 0 1 rg", "/GS1",
                 "BT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n", "ET\n"},
-        RunCase{"EvenOddFill", "0 0 1 rg\n10 10 m\nf*\n", "0 0 1 rg", "",
-                "10 10 m\nf*\n", "f*\n"},
-        RunCase{"LastOperatorWinsOverTheTfTail", "0 0 1 rg\nBT\n/F1 12 Tf\n(A) Tj\nET\n", "0 0 1 rg",
-                "", "BT\n/F1 12 Tf\n(A) Tj\nET\n", "ET\n"},
+        RunCase{"EvenOddFill", "0 0 1 rg\n10 10 m\nf*\n", "0 0 1 rg", "", "10 10 m\nf*\n", "f*\n"},
+        RunCase{"LastOperatorWinsOverTheTfTail", "0 0 1 rg\nBT\n/F1 12 Tf\n(A) Tj\nET\n",
+                "0 0 1 rg", "", "BT\n/F1 12 Tf\n(A) Tj\nET\n", "ET\n"},
         RunCase{"TextAfterThePaintingOperatorStaysOutOfTheBody", "0 0 1 rg\n10 10 m\nf\nW n\n",
                 "0 0 1 rg", "", "10 10 m\nf\n", "f\n"},
         RunCase{"GsOpeningTheLineNamesNoState", "0 0 1 rg\ngs\n10 10 m\nf\n", "0 0 1 rg", "",
@@ -87,8 +88,8 @@ std::string referencePaintOperator(const std::string& segment) {
 // operator-like lines (adjacent operators, operator tails such as Tf, a
 // leading operator at offset 0) must give what the full rule gives.
 TEST(ScanColorRun, PaintOperatorAgreesWithTheFullRuleOnRandomSegments) {
-    const char* lines[] = {"f", "f*", "S", "ET", "Tf", "CS", "BT", "h", "10 10 m", "", "xf*",
-                           "0 0 1 rg", "/GS1 gs"};
+    const char* lines[] = {"f", "f*",      "S", "ET",  "Tf",       "CS",     "BT",
+                           "h", "10 10 m", "",  "xf*", "0 0 1 rg", "/GS1 gs"};
     uint32_t state = 12345;
     auto next = [&](uint32_t bound) {
         state = state * 1103515245u + 12345u;
@@ -102,6 +103,7 @@ TEST(ScanColorRun, PaintOperatorAgreesWithTheFullRuleOnRandomSegments) {
             if (next(8) != 0) segment += '\n';
         }
         ColorRun run = scanColorRun(0, segment, "", "");
-        ASSERT_EQ(run.paintOperator, referencePaintOperator(segment)) << testing::PrintToString(segment);
+        ASSERT_EQ(run.paintOperator, referencePaintOperator(segment))
+            << testing::PrintToString(segment);
     }
 }

@@ -1,7 +1,7 @@
 // --pages: which texts select which pages, and which are refused.
-#include <gtest/gtest.h>
-
 #include "run/page_selection.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,9 @@ struct SelectionCase {
     int64_t highest = 0;
 };
 
-void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SelectionTest : public testing::TestWithParam<SelectionCase> {};
 
@@ -37,20 +39,16 @@ TEST_P(SelectionTest, Selects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SelectionTest,
-    testing::Values(SelectionCase{"One", "1", true, {1}, {0, 2}, 1},
-                    SelectionCase{"RangesAndSingles", "2-4,7", true, {2, 3, 4, 7}, {1, 5, 6, 8}, 7},
-                    SelectionCase{"OutOfOrderAndOverlapping", "5-6,1,2-5", true,
-                                  {1, 2, 3, 4, 5, 6}, {7}, 6},
-                    SelectionCase{"All", "all", true, {1, 2, 1000000}, {}, 0},
-                    SelectionCase{"Empty", "", false},
-                    SelectionCase{"Zero", "0", false},
-                    SelectionCase{"Backwards", "4-2", false},
-                    SelectionCase{"TrailingComma", "1,", false},
-                    SelectionCase{"OpenRange", "3-", false},
-                    SelectionCase{"Negative", "-3", false},
-                    SelectionCase{"Spaces", "1, 2", false},
-                    SelectionCase{"TwoDashes", "1-2-3", false},
-                    SelectionCase{"Huge", "99999999999999999999", false}),
+    testing::Values(
+        SelectionCase{"One", "1", true, {1}, {0, 2}, 1},
+        SelectionCase{"RangesAndSingles", "2-4,7", true, {2, 3, 4, 7}, {1, 5, 6, 8}, 7},
+        SelectionCase{"OutOfOrderAndOverlapping", "5-6,1,2-5", true, {1, 2, 3, 4, 5, 6}, {7}, 6},
+        SelectionCase{"All", "all", true, {1, 2, 1000000}, {}, 0},
+        SelectionCase{"Empty", "", false}, SelectionCase{"Zero", "0", false},
+        SelectionCase{"Backwards", "4-2", false}, SelectionCase{"TrailingComma", "1,", false},
+        SelectionCase{"OpenRange", "3-", false}, SelectionCase{"Negative", "-3", false},
+        SelectionCase{"Spaces", "1, 2", false}, SelectionCase{"TwoDashes", "1-2-3", false},
+        SelectionCase{"Huge", "99999999999999999999", false}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST(PageSelection, OnlyTheFirstPageByDefault) {

@@ -100,8 +100,8 @@ TEST(IncludeGraph, KeepsThePagesCopyCurrent) {
     EXPECT_EQ(runGraph(dir, "--check page.md").status, 1);
     ASSERT_EQ(runGraph(dir, "--write page.md").status, 0);
     std::string page = readFile(dir / "page.md");
-    EXPECT_EQ(page, "# Page\n\n" + begin + runGraph(dir, "").out +
-                        "<!-- include-graph end -->\ntail\n");
+    EXPECT_EQ(page,
+              "# Page\n\n" + begin + runGraph(dir, "").out + "<!-- include-graph end -->\ntail\n");
     EXPECT_EQ(runGraph(dir, "--check page.md").status, 0);
 
     writeFile(dir / "src/b/y.h", "#include \"c/z.h\"\n");

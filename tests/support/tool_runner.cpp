@@ -29,8 +29,8 @@ TempDir::TempDir() {
     static std::atomic<int> counter{0};
     fs::path base = fs::temp_directory_path();
     for (;;) {
-        fs::path candidate = base / ("tint-test-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(counter++));
+        fs::path candidate =
+            base / ("tint-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
             return;

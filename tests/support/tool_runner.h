@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 // A fresh directory under the system temp folder, removed on destruction.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,15 +18,15 @@ public:
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     fs::path path_;
 };
 
 struct ToolResult {
-    int status = 0;          // exit status as the shell sees it (0..255)
-    std::string errorText;   // standard error
+    int status = 0;         // exit status as the shell sees it (0..255)
+    std::string errorText;  // standard error
     std::vector<fs::path> logFiles;
-    std::string log;         // content of the single log file, if exactly one was written
+    std::string log;  // content of the single log file, if exactly one was written
 };
 
 // Runs the tool with the given arguments, with `workdir` as working directory;

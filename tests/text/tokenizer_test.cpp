@@ -12,7 +12,9 @@ struct SplitCase {
     Fields expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitTokensTest : public testing::TestWithParam<SplitCase> {};
 
@@ -25,12 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTokensTest,
     testing::Values(
         SplitCase{"XrefEntry", "0000000017 00000 n", " ", {"0000000017", "00000", "n"}},
-        SplitCase{"XrefEntryTrailingBlank", "0000000017 00000 n ", " ", {"0000000017", "00000", "n"}},
+        SplitCase{
+            "XrefEntryTrailingBlank", "0000000017 00000 n ", " ", {"0000000017", "00000", "n"}},
         SplitCase{"SubsectionHeader", "0 6", " ", {"0", "6"}},
         SplitCase{"ColorFunction", "cmyk(0,0,0,1)", "()", {"cmyk", "0,0,0,1"}},
         SplitCase{"BlankBeforeParenStaysInName", "cmyk (0,0,0,1)", "()", {"cmyk ", "0,0,0,1"}},
-        SplitCase{"EmptyText", "", ",", {}},
-        SplitCase{"WhiteSpaceOnly", " \t\r\n ", ",", {}},
+        SplitCase{"EmptyText", "", ",", {}}, SplitCase{"WhiteSpaceOnly", " \t\r\n ", ",", {}},
         SplitCase{"EmptyFieldBetweenSeparators", "a,,b", ",", {"a", "", "b"}},
         SplitCase{"TrailingSeparatorAddsNothing", "a,b,", ",", {"a", "b"}},
         SplitCase{"SeparatorThenWhiteSpaceAddsNothing", "a,b, \t", ",", {"a", "b"}},

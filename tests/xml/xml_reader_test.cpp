@@ -47,7 +47,9 @@ struct ShapeCase {
     std::string tree;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class XmlShapeTest : public testing::TestWithParam<ShapeCase> {};
 
@@ -63,13 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ShapeCase{"EmptyFile", "", "root"},
         ShapeCase{"XmlDeclaration", "<?xml version='1.0'?>\n<a/>", "root{?xml[version='1.0] a~}"},
-        ShapeCase{"DeclarationBlankBeforeEnd", "<?xml version=\"1.0\" ?>", "root{?xml[version=\"1.0]}"},
+        ShapeCase{"DeclarationBlankBeforeEnd", "<?xml version=\"1.0\" ?>",
+                  "root{?xml[version=\"1.0]}"},
         ShapeCase{"ProcessingInstructionWithoutSpace", "<?pi?>", "root{?pi?}"},
         ShapeCase{"EmptyElementAttributes", "<a b='1' c = '2'/>", "root{a[b='1 c='2]~}"},
         ShapeCase{"EmptyElementForms", "<a/><a />", "root{a~ a~}"},
         ShapeCase{"MixedContent", "<a>x<b/>y</a>", "root{a\"x<b/>y\"{b~}}"},
         ShapeCase{"ClosingNameNotCompared", "<a>x</b>", "root{a\"x\"}"},
-        ShapeCase{"AttributesAfterContent", "<a k=\"v w\"><b/></a>", "root{a[k=\"v w]\"<b/>\"{b~}}"},
+        ShapeCase{"AttributesAfterContent", "<a k=\"v w\"><b/></a>",
+                  "root{a[k=\"v w]\"<b/>\"{b~}}"},
         ShapeCase{"UnquotedValueSkippedThenMalformed", "<r><a b=1 c='2'>t</a><s/></r>",
                   "root\"<r><a b=1 c='2'>t</a><s/>\"{r~{a[b=c]\"t\"} s~}"},
         ShapeCase{"MalformedAtTopLevelEndsDocument", "<a b/><c/>", "root~{a~}"},
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "root{a\"<!-- x > y --><b/>\"{b~}}"},
         ShapeCase{"CommentBeforeLaterBracket", "<!-- c --><a x='[1]'/>", "root{a[x='[1]]~}"},
         ShapeCase{"CommentSearchStartsAfterOpening", "<!-->--><a/>", "root{a~}"},
-        ShapeCase{"CdataSkipped", "<a><![CDATA[<b>]]><c/></a>", "root{a\"<![CDATA[<b>]]><c/>\"{c~}}"},
+        ShapeCase{"CdataSkipped", "<a><![CDATA[<b>]]><c/></a>",
+                  "root{a\"<![CDATA[<b>]]><c/>\"{c~}}"},
         ShapeCase{"PlainDoctypeSkipped", "<!DOCTYPE PdfConfig>\n<a/>", "root{a~}"},
         ShapeCase{"DoctypeInternalSubset", "<!DOCTYPE a [ <!ELEMENT a ANY> ]><a/>", "root{a~}"},
         ShapeCase{"ProcessingInstructionInContent", "<a><?p k='v'?></a>",
@@ -121,7 +126,8 @@ TEST(XmlReader, ReadsFileAsBytes) {
     XmlDocument document = readXmlFile((dir / "c.xml").string());
     ASSERT_TRUE(document.root);
     EXPECT_EQ(*document.root->text, text);
-    EXPECT_EQ(attributeText(*selectNode(*document.root, "a"), "v"), std::string_view("1\r\n2\0003", 6));
+    EXPECT_EQ(attributeText(*selectNode(*document.root, "a"), "v"),
+              std::string_view("1\r\n2\0003", 6));
 }
 
 TEST(XmlReader, KeepsAtMost256AttributeTokens) {
@@ -155,8 +161,8 @@ TEST(XmlReader, DeepNestingEndsParseAtDepthLimit) {
 TEST(XmlReader, HugeNamesAreLeftOut) {
     std::string longName(kMaxXmlNameLength, 'n');
     std::string justFits(kMaxXmlNameLength - 1, 'n');
-    std::string xml = "<" + longName + " k='v'><b/></" + longName + "><?" + longName +
-                      " k='v'?><" + justFits + "/><c/>";
+    std::string xml = "<" + longName + " k='v'><b/></" + longName + "><?" + longName + " k='v'?><" +
+                      justFits + "/><c/>";
     XmlDocument document = parseXmlText(xml);
     ASSERT_EQ(document.root->children.size(), 2u);
     EXPECT_EQ(document.root->children[0]->name, justFits);
