@@ -23,13 +23,13 @@ EditList::TextId ColorTextCache::inserted(Operators& operators) {
     return operators.inserted;
 }
 
-ColorTextCache::Line& ColorTextCache::line(std::string_view colorLine) {
+CacheRef<ColorTextCache::Line> ColorTextCache::line(std::string_view colorLine) {
     auto& recent = recentLines_[quickSlot<10>(colorLine)];
-    if (recent.second != nullptr && recent.first == colorLine) return *recent.second;
+    if (recent.second != nullptr && recent.first == colorLine) return {*recent.second, generation_};
     auto [found, added] = lines_.try_emplace(colorLine);
     if (added) found->second.cmyk.text = convertColorLine(colorLine, found->second.rgb);
     recent = {found->first, &found->second};
-    return found->second;
+    return {found->second, generation_};
 }
 
 EditList::TextId ColorTextCache::converted(Line& line, uint32_t key) {
@@ -41,7 +41,7 @@ EditList::TextId ColorTextCache::converted(Line& line, uint32_t key) {
     return line.converted.back().second;
 }
 
-bool ColorTextCache::output(const ColorSpec& color, Operators*& operators) {
+bool ColorTextCache::output(const ColorSpec& color, CacheRef<Operators>& operators) {
     auto [found, added] = outputs_.try_emplace(&color);
     Output& output = found->second;
     if (added) {
@@ -50,12 +50,12 @@ bool ColorTextCache::output(const ColorSpec& color, Operators*& operators) {
         output.keepsText =
             color.kind == ColorKind::Spot && document_.run.spotColors.count(color.name) == 0;
     }
-    if (output.writes && !output.keepsText) operators = &output.operators;
+    if (output.writes && !output.keepsText) operators = {output.operators, generation_};
     return output.writes;
 }
 
-ColorTextCache::State& ColorTextCache::derivedState(std::string_view baseName,
-                                                    const ColorSpec& color) {
+CacheRef<ColorTextCache::State> ColorTextCache::derivedState(std::string_view baseName,
+                                                             const ColorSpec& color) {
     auto [found, added] = states_.try_emplace(StateKey{baseName, &color});
     State& state = found->second;
     if (added) {
@@ -63,15 +63,24 @@ ColorTextCache::State& ColorTextCache::derivedState(std::string_view baseName,
         // Without a derived state the run keeps its own, and nothing is saved.
         if (!state.name.empty()) state.save = edits_.intern("q\n/" + state.name + " gs\n");
     }
-    return state;
+    return {state, generation_};
 }
 
 void ColorTextCache::trim() {
+    bool dropped = false;
     if (lines_.size() > kMaxEntries || convertedCount_ > kMaxEntries) {
         lines_.clear();
         recentLines_.fill({});
         convertedCount_ = 0;
+        dropped = true;
     }
-    if (states_.size() > kMaxEntries) states_.clear();
-    if (outputs_.size() > kMaxEntries) outputs_.clear();
+    if (states_.size() > kMaxEntries) {
+        states_.clear();
+        dropped = true;
+    }
+    if (outputs_.size() > kMaxEntries) {
+        outputs_.clear();
+        dropped = true;
+    }
+    if (dropped) ++generation_;
 }

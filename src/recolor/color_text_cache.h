@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,41 @@
 #include "pdf/edit_list.h"
 
 class PdfDocument;
+
+// A reference into the cache, valid until a trim() that drops entries: test
+// builds (assertions on) stop at a use after that instead of reading freed
+// memory.
+template <typename T>
+class CacheRef {
+  public:
+    CacheRef(T& item, const uint64_t& generation)
+        : item_(&item), generation_(&generation), taken_(generation) {}
+    T& operator*() const {
+        check();
+        return *item_;
+    }
+    T* operator->() const {
+        check();
+        return item_;
+    }
+    // A part of the entry, valid as long as the entry is.
+    template <typename U>
+    CacheRef<U> part(U T::*member) const {
+        check();
+        return CacheRef<U>(item_->*member, *generation_, taken_);
+    }
+
+  private:
+    template <typename>
+    friend class CacheRef;
+    CacheRef(T& item, const uint64_t& generation, uint64_t taken)
+        : item_(&item), generation_(&generation), taken_(taken) {}
+    void check() const { assert(*generation_ == taken_ && "colour text used after trim()"); }
+
+    T* item_;
+    const uint64_t* generation_;
+    uint64_t taken_;
+};
 
 class ColorTextCache {
   public:
@@ -40,7 +76,7 @@ class ColorTextCache {
         std::vector<std::pair<uint32_t, EditList::TextId>> converted;
     };
     // The CMYK operators and RGB value of a colour line (a view into the input).
-    Line& line(std::string_view colorLine);
+    CacheRef<Line> line(std::string_view colorLine);
 
     // The line's CMYK operators followed by the comment of `key` (whose low
     // 24 bits are the line's RGB value), as interned text.
@@ -49,7 +85,7 @@ class ColorTextCache {
     // The operators of an output colour, as formatOutputColor writes them, in
     // `operators`. False for kinds that have none; `operators` is left as it
     // is for a spot colour the configuration does not define.
-    bool output(const ColorSpec& color, Operators*& operators);
+    bool output(const ColorSpec& color, CacheRef<Operators>& operators);
 
     // deriveGraphicsState of a base state name (a view into the input), and
     // the interned "q\n/<name> gs\n" that saves and sets it.
@@ -57,11 +93,11 @@ class ColorTextCache {
         std::string name;
         EditList::TextId save = EditList::kNoText;
     };
-    State& derivedState(std::string_view baseName, const ColorSpec& color);
+    CacheRef<State> derivedState(std::string_view baseName, const ColorSpec& color);
 
     // Drops everything once the caches hold many entries, which bounds their
     // memory on pages whose colours hardly repeat. References handed out
-    // before are invalid afterwards; interned numbers stay valid.
+    // before are invalid afterwards (CacheRef checks); interned numbers stay valid.
     void trim();
 
   private:
@@ -92,4 +128,5 @@ class ColorTextCache {
     std::array<std::pair<std::string_view, Line*>, 1024> recentLines_{};
     std::unordered_map<const ColorSpec*, Output> outputs_;
     std::unordered_map<StateKey, State, StateKeyHash> states_;
+    uint64_t generation_ = 0;  // trims that dropped entries
 };

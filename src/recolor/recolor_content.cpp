@@ -124,13 +124,14 @@ size_t openSaves(std::string_view body) {
 // False, part way, for a run inside a text object that would need a save or
 // a repeated body there.
 bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun& run,
-                      uint64_t runPosition, std::string_view ownState, ColorTextCache::Line& line,
-                      const std::vector<ColorSpec>& colors, std::string& previousColorText,
-                      std::string& repeat, std::vector<size_t>& copies) {
+                      uint64_t runPosition, std::string_view ownState,
+                      CacheRef<ColorTextCache::Line> line, const std::vector<ColorSpec>& colors,
+                      std::string& previousColorText, std::string& repeat,
+                      std::vector<size_t>& copies) {
     const bool ownColorLine = !run.colorLine.empty();
     std::string_view body = run.body;
     std::string_view currentState = ownState;
-    ColorTextCache::Operators* working = &line.cmyk;
+    CacheRef<ColorTextCache::Operators> working = line.part(&ColorTextCache::Line::cmyk);
     bool saveOpen = false;
     // Each copy closes the saves its body leaves open, or every copy would
     // leave one more and the content's own restores would undo the wrong ones.
@@ -151,9 +152,9 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
         const ColorSpec& color = colors[i];
         if (!cache.output(color, working)) continue;
         const std::string& workingText = working->text;
-        const ColorTextCache::State& derived = cache.derivedState(ownState, color);
+        const CacheRef<ColorTextCache::State> derived = cache.derivedState(ownState, color);
         // No derivable state (unknown or missing base): paint in the run's own.
-        std::string_view newState = derived.name.empty() ? ownState : derived.name;
+        std::string_view newState = derived->name.empty() ? ownState : derived->name;
         bool stateChanged = newState != currentState;
         bool colorChanged = workingText != previousColorText || ownColorLine;
         previousColorText = workingText;
@@ -170,7 +171,7 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
             if (stateChanged) {
                 if (mayNotSave()) return false;
                 if (!body.empty() || run.bodyStart == 0) {
-                    edits.add(runPosition + run.bodyStart, 0, derived.save);
+                    edits.add(runPosition + run.bodyStart, 0, derived->save);
                 } else {
                     // The repeat of an empty body goes before the line feed
                     // that ends the line before it; the save must come first.
@@ -270,14 +271,14 @@ bool PdfDocument::recolorContent() {
         std::string_view stateName = colorRun.effectiveStateName();
         std::string_view ownState = stateName.empty() ? stateName : stateName.substr(1);
 
-        ColorTextCache::Line& line = cache.line(colorRun.effectiveColorLine());
-        if (line.cmyk.text.empty()) {
+        CacheRef<ColorTextCache::Line> line = cache.line(colorRun.effectiveColorLine());
+        if (line->cmyk.text.empty()) {
             // Not an RGB colour line (CMYK, grey, or a path line after a
             // restore): there is no colour to look up, so the run stays as is.
             previousColorText = colorRun.colorLine;
             return;
         }
-        const uint32_t rgb = line.rgb;
+        const uint32_t rgb = line->rgb;
         const uint32_t key = (static_cast<uint32_t>(colorRun.alpha) << 24) | rgb;
 
         const std::vector<ColorSpec>* colors = nullptr;
@@ -306,7 +307,7 @@ bool PdfDocument::recolorContent() {
         } else if (!run.cmykConversion) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
-            EditList::TextId converted = cache.converted(line, key);
+            EditList::TextId converted = cache.converted(*line, key);
             edits.add(runPosition + colorRun.colorLineOffset, colorRun.colorLine.size(), converted);
             previousColorText = entry.edits.text(converted);
         }
