@@ -35,6 +35,34 @@ double strtodOf(std::string_view text) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
+// A number of at most 15 digits is exact as an integer and 10^15 is exact,
+// so one division rounds it as from_chars does, at a fraction of the cost.
+// False for anything else, which the general reading takes.
+bool shortDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text[0] == '-';
+    size_t i = negative || text[0] == '+' ? 1 : 0;
+    uint64_t mantissa = 0;
+    size_t digits = 0;
+    size_t fraction = 0;
+    bool dot = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!isDigit(c) || ++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        if (dot) ++fraction;
+    }
+    if (digits == 0) return false;
+    value = static_cast<double>(mantissa) / kPowers[fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 }  // namespace
 
 LeadingInteger readLeadingInteger(std::string_view text) {
@@ -135,38 +163,6 @@ double leadingDecimal(std::string_view text) {
 bool isPdfNumber(std::string_view text) {
     return pdfNumberForm(trimWhiteSpace(text)) != PdfNumberForm::None;
 }
-
-namespace {
-
-// A number of at most 15 digits is exact as an integer and 10^15 is exact,
-// so one division rounds it as from_chars does, at a fraction of the cost.
-// False for anything else, which the general reading takes.
-bool shortDecimal(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = text[0] == '-';
-    size_t i = negative || text[0] == '+' ? 1 : 0;
-    uint64_t mantissa = 0;
-    size_t digits = 0;
-    size_t fraction = 0;
-    bool dot = false;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '.' && !dot) {
-            dot = true;
-            continue;
-        }
-        if (c < '0' || c > '9' || ++digits > 15) return false;
-        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-        if (dot) ++fraction;
-    }
-    if (digits == 0) return false;
-    value = static_cast<double>(mantissa) / kPowers[fraction];
-    if (negative) value = -value;
-    return true;
-}
-
-}  // namespace
 
 bool readPdfReal(std::string_view text, double& value) {
     if (!text.empty() && shortDecimal(text, value)) return true;
