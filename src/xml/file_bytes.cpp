@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 // Room for the rest of a regular file, so a large one is not held twice
@@ -26,4 +28,16 @@ std::string readRemainingBytes(std::FILE* file) {
         bytes.append(chunk, got);
         if (got < sizeof chunk) return bytes;
     }
+}
+
+std::optional<std::string> readFileBytes(const std::string& path, int& openError) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        openError = errno;
+        return std::nullopt;
+    }
+    std::string text = readRemainingBytes(file);
+    if (std::ferror(file)) text.clear();
+    std::fclose(file);
+    return text;
 }

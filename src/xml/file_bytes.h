@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // The bytes from the current position to the end, read in chunks: a directory
@@ -9,3 +10,7 @@
 // regular file's size is trusted, and only to reserve room for what is read.
 // On a read error, what was read so far.
 std::string readRemainingBytes(std::FILE* file);
+
+// The whole file at `path`; none when it cannot be opened, with the errno
+// value in `openError`. A read error counts as nothing read.
+std::optional<std::string> readFileBytes(const std::string& path, int& openError);

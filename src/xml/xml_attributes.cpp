@@ -42,10 +42,8 @@ std::vector<std::string_view> splitAttributes(std::string_view text) {
     return tokens;
 }
 
-bool readAttributes(XmlNode& node, std::string_view text, char endMarker) {
+bool readAttributes(std::vector<XmlAttribute>& attributes, std::string_view text, char endMarker) {
     std::vector<std::string_view> tokens = splitAttributes(text);
-    // A name and a value each: one block per element instead of a growing one.
-    node.attributes.reserve(node.attributes.size() + (tokens.size() + 1) / 2);
     size_t i = 0;
     while (i < tokens.size()) {
         std::string_view name = tokens[i];
@@ -56,8 +54,8 @@ bool readAttributes(XmlNode& node, std::string_view text, char endMarker) {
             ++valueAt;
         if (valueAt >= tokens.size()) return false;
         std::string_view value = tokens[valueAt];
-        node.attributes.push_back(XmlAttribute{name, value.empty() ? value : value.substr(1),
-                                               value.empty() ? '\0' : value.front()});
+        attributes.push_back(XmlAttribute{name, value.empty() ? value : value.substr(1),
+                                          value.empty() ? '\0' : value.front()});
         i = valueAt + 1;
     }
     return true;

@@ -1,14 +1,11 @@
-// Reading a configuration file into a node tree.
+// Reading a configuration file into a node tree: the whole file at once, for
+// tests and tools that look around in it. The configuration loader reads the
+// parser's events instead, so that a large file is never held as a tree.
 #pragma once
 
 #include <string>
 
 #include "xml/xml_node.h"
-
-// Element names this long or longer are left out of the tree.
-constexpr size_t kMaxXmlNameLength = 4096;
-// Elements nested this deep end the parse, which keeps the recursion bounded.
-constexpr int32_t kMaxXmlDepth = 256;
 
 // No root when the file cannot be opened; otherwise always a root.
 XmlDocument readXmlFile(const std::string& path);

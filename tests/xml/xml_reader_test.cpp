@@ -182,6 +182,34 @@ TEST(XmlReader, SurvivesBinaryGarbage) {
     }
 }
 
+// The configuration loader follows the events with a stack of open
+// elements: whatever the bytes, every open has its close and the depths it
+// tells are those of that stack.
+class PairingCheck : public XmlHandler {
+  public:
+    int32_t openCount = 0;  // elements open, the root included
+    bool depthsAgree = true;
+    void open(const XmlElement& element) override {
+        depthsAgree = depthsAgree && element.depth == openCount - 1;
+        ++openCount;
+    }
+    void close(std::optional<std::string_view>) override { --openCount; }
+};
+
+TEST(XmlParser, EveryOpenIsClosedAtTheDepthItTold) {
+    std::mt19937 random(3);
+    const char* alphabet = "<>/?!-[]'\"= \nab";
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += alphabet[random() % 16];
+        PairingCheck check;
+        std::vector<XmlProblem> problems;
+        parseXml(text, check, problems);
+        ASSERT_EQ(check.openCount, 0) << text;
+        ASSERT_TRUE(check.depthsAgree) << text;
+    }
+}
+
 // Each of these would take hours if a tag's end were searched from the same
 // place again for every tag.
 TEST(XmlReader, ManyDeclarationsAndTagsReadInOnePass) {
