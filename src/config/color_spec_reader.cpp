@@ -6,17 +6,17 @@
 #include "config/config_checks.h"
 #include "config/run_configuration.h"
 #include "text/number_reading.h"
-#include "xml/xml_path.h"
+#include "xml/xml_parser.h"
 
 namespace {
 
-std::string textOr(const XmlNode& element, std::string_view name, std::string_view fallback) {
+std::string textOr(const XmlElement& element, std::string_view name, std::string_view fallback) {
     return std::string(attributeText(element, name).value_or(fallback));
 }
 
 }  // namespace
 
-bool RunConfiguration::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
+bool RunConfiguration::parseColorSpec(const XmlElement& element, ColorSpec& spec) {
     std::optional<std::string_view> type = attributeText(element, "type");
     if (!type) {
         logMessage(Error, "Color type not specified.");
@@ -55,19 +55,12 @@ bool RunConfiguration::parseColorSpec(const XmlNode& element, ColorSpec& spec) {
     return true;
 }
 
-std::vector<ColorSpec> RunConfiguration::parseColorList(const XmlNode& element,
-                                                        bool customDefinition) {
-    std::vector<const XmlNode*> elements = selectNodes(element, "Color");
-    if (elements.empty()) return {ColorSpec{}};
-    std::vector<ColorSpec> list;
-    list.reserve(elements.size());
-    for (const XmlNode* colorElement : elements) {
-        ColorSpec spec;
-        bool usable = parseColorSpec(*colorElement, spec);
-        // A custom colour naming another custom colour could loop; it is refused.
-        if (!usable || (customDefinition && spec.kind == ColorKind::Custom))
-            spec.kind = ColorKind::Invalid;
-        list.push_back(std::move(spec));
-    }
-    return list;
+void RunConfiguration::addColor(const XmlElement& element, bool customDefinition,
+                                std::vector<ColorSpec>& list) {
+    ColorSpec spec;
+    bool usable = parseColorSpec(element, spec);
+    // A custom colour naming another custom colour could loop; it is refused.
+    if (!usable || (customDefinition && spec.kind == ColorKind::Custom))
+        spec.kind = ColorKind::Invalid;
+    list.push_back(std::move(spec));
 }

@@ -2,6 +2,9 @@
 // past in silence.
 #include "config/config_checks.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,6 @@
 #include "log/run_log.h"
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
-#include "xml/xml_path.h"
 
 namespace {
 
@@ -43,76 +45,115 @@ std::string caseHint(std::string_view name, const std::vector<std::string_view>&
     return "";
 }
 
-class ShapeCheck {
+// Walks the reader's events as a tree walk would: an element that is not read
+// is reported once and nothing inside it is looked at. Its messages wait
+// until the parse is over, since the reader's own problems come first.
+class ShapeCheck : public XmlHandler {
   public:
-    explicit ShapeCheck(RunLog& run) : run_(run) {}
+    std::vector<std::string> messages;
+    bool hasConfig = false;  // the first top-level PdfConfig
+    bool configHasColorMap = false;
 
-    void walk(const XmlNode& node) {
-        std::string_view parent =
-            node.kind == XmlNodeKind::Root ? std::string_view() : std::string_view(node.name);
-        std::vector<std::string_view> seen;
-        for (const auto& child : node.children) {
-            if (child->kind != XmlNodeKind::Element) continue;
-            const ElementRule* rule = nullptr;
-            std::vector<std::string_view> known;
-            for (const ElementRule& candidate : kRules) {
-                if (candidate.parent != parent) continue;
-                known.push_back(candidate.name);
-                if (candidate.name == child->name) rule = &candidate;
-            }
-            if (!rule) {
-                run_.logMessage(Warning, "Configuration line %d: element <%s> is not read here%s",
-                                child->line, child->name.c_str(),
-                                caseHint(child->name, known).c_str());
-                continue;
-            }
-            if (rule->onlyFirst) {
-                bool again = false;
-                for (std::string_view name : seen) again = again || name == child->name;
-                if (again) {
-                    run_.logMessage(Warning, "Configuration line %d: only the first <%s> is read",
-                                    child->line, child->name.c_str());
-                    continue;
-                }
-                seen.push_back(rule->name);
-            }
-            for (const XmlAttribute& attribute : child->attributes) {
-                bool read = false;
-                for (std::string_view name : rule->attributes)
-                    read = read || name == attribute.name;
-                if (!read)
-                    run_.logMessage(
-                        Warning, "Configuration line %d: attribute '%s' of <%s> is not read%s",
-                        child->line, std::string(attribute.name).c_str(), child->name.c_str(),
-                        caseHint(attribute.name, rule->attributes).c_str());
-            }
-            walk(*child);
+    void open(const XmlElement& element) override {
+        if (element.kind == XmlNodeKind::Root) {
+            frames_.push_back(Frame{"", true, {}});
+            return;
         }
+        const Frame& parent = frames_.back();
+        if (element.depth == 0 && !hasConfig && element.name == "PdfConfig") {
+            hasConfig = true;
+            configFrame_ = frames_.size();
+        } else if (configFrame_ && frames_.size() == *configFrame_ + 1 &&
+                   element.name == "ColorMap") {
+            configHasColorMap = true;
+        }
+        bool walked = parent.walked && element.kind == XmlNodeKind::Element && check(element);
+        frames_.push_back(Frame{std::string(element.name), walked, {}});
+    }
+
+    void close(std::optional<std::string_view>) override {
+        frames_.pop_back();
+        if (configFrame_ && frames_.size() == *configFrame_) configFrame_.reset();
     }
 
   private:
-    RunLog& run_;
+    struct Frame {
+        std::string name;                    // "" for the root
+        bool walked;                         // whether its children are checked
+        std::vector<std::string_view> seen;  // its children read only once, so far
+    };
+
+    bool check(const XmlElement& element);
+    void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    std::vector<Frame> frames_;
+    std::optional<size_t> configFrame_;  // while the first PdfConfig is open
 };
 
-bool holds(const XmlDocument& document, std::string_view tag) {
-    return document.source && document.source->find(tag) != std::string::npos;
+void ShapeCheck::add(const char* format, ...) {
+    char text[2048];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    messages.emplace_back(text);
+}
+
+// Reports what of `element` is not read; false when nothing inside it is.
+bool ShapeCheck::check(const XmlElement& element) {
+    Frame& parent = frames_.back();
+    std::string name(element.name);
+    const ElementRule* rule = nullptr;
+    std::vector<std::string_view> known;
+    for (const ElementRule& candidate : kRules) {
+        if (candidate.parent != parent.name) continue;
+        known.push_back(candidate.name);
+        if (candidate.name == element.name) rule = &candidate;
+    }
+    if (!rule) {
+        add("Configuration line %d: element <%s> is not read here%s", element.line, name.c_str(),
+            caseHint(element.name, known).c_str());
+        return false;
+    }
+    if (rule->onlyFirst) {
+        bool again = false;
+        for (std::string_view seen : parent.seen) again = again || seen == element.name;
+        if (again) {
+            add("Configuration line %d: only the first <%s> is read", element.line, name.c_str());
+            return false;
+        }
+        parent.seen.push_back(rule->name);
+    }
+    for (const XmlAttribute& attribute : element.attributes) {
+        bool read = false;
+        for (std::string_view known : rule->attributes) read = read || known == attribute.name;
+        if (!read)
+            add("Configuration line %d: attribute '%s' of <%s> is not read%s", element.line,
+                std::string(attribute.name).c_str(), name.c_str(),
+                caseHint(attribute.name, rule->attributes).c_str());
+    }
+    return true;
 }
 
 }  // namespace
 
-void checkConfigurationShape(RunLog& run, const XmlDocument& document) {
-    for (const XmlProblem& problem : document.problems)
+void checkConfigurationShape(RunLog& run, std::string_view source) {
+    std::vector<XmlProblem> problems;
+    ShapeCheck shape;
+    parseXml(source, shape, problems);
+    for (const XmlProblem& problem : problems)
         run.logMessage(Warning, "Configuration line %d: %s", problem.line, problem.text.c_str());
-    const XmlNode* config = selectNode(*document.root, "PdfConfig");
-    if (!config) {
+    auto holds = [&](std::string_view tag) { return source.find(tag) != std::string_view::npos; };
+    if (!shape.hasConfig) {
         run.logMessage(Error, "No PdfConfig element found%s",
-                       holds(document, "<PdfConfig") ? " (the file has one: see the warnings above)"
-                                                     : ": not a colour configuration");
+                       holds("<PdfConfig") ? " (the file has one: see the warnings above)"
+                                           : ": not a colour configuration");
         return;
     }
-    ShapeCheck(run).walk(*document.root);
-    if (findChild(*config, "ColorMap")) return;
-    if (holds(document, "<ColorMap"))
+    for (const std::string& message : shape.messages)
+        run.logMessage(Warning, "%s", message.c_str());
+    if (shape.configHasColorMap) return;
+    if (holds("<ColorMap"))
         run.logMessage(Error,
                        "No ColorMap element found in PdfConfig (the file has one: see the warnings "
                        "above)");
@@ -120,7 +161,7 @@ void checkConfigurationShape(RunLog& run, const XmlDocument& document) {
         run.logMessage(Warning, "No ColorMap in the configuration: no colour is replaced");
 }
 
-void checkUnitValue(RunLog& run, const XmlNode& element, std::string_view attribute,
+void checkUnitValue(RunLog& run, const XmlElement& element, std::string_view attribute,
                     std::string_view text) {
     std::string shown(text);
     if (!isPdfNumber(text)) {
@@ -134,7 +175,7 @@ void checkUnitValue(RunLog& run, const XmlNode& element, std::string_view attrib
                        static_cast<int>(attribute.size()), attribute.data(), shown.c_str());
 }
 
-void checkCmykComponents(RunLog& run, const XmlNode& element, std::string_view text) {
+void checkCmykComponents(RunLog& run, const XmlElement& element, std::string_view text) {
     for (const std::string& field : splitTokens(text, ", \t\r\n")) {
         if (!isPdfNumber(field)) continue;  // not a number at all is an error of its own
         double value = readDouble(field);
@@ -148,7 +189,7 @@ void checkCmykComponents(RunLog& run, const XmlNode& element, std::string_view t
     }
 }
 
-void checkFlag(RunLog& run, const XmlNode& element, std::string_view attribute,
+void checkFlag(RunLog& run, const XmlElement& element, std::string_view attribute,
                std::string_view text) {
     if (equalsIgnoreCase(text, "true") || equalsIgnoreCase(text, "false")) return;
     std::string shown(text);

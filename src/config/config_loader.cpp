@@ -7,10 +7,10 @@
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
 #include "config/run_configuration.h"
+#include "config/section_reader.h"
 #include "text/pdf_name.h"
 #include "text/tokenizer.h"
-#include "xml/xml_path.h"
-#include "xml/xml_reader.h"
+#include "xml/file_bytes.h"
 
 namespace {
 
@@ -44,124 +44,167 @@ std::optional<uint32_t> transparencyAlpha(const std::string& field) {
     }
 }
 
+// Each section is read by a pass of its own over the file's bytes, in the
+// order the tables need them (entries name inks and custom colours), so that
+// no tree of a large file is held and messages keep their order whatever the
+// order of the sections in the file.
 class ConfigurationLoader {
   public:
-    ConfigurationLoader(RunConfiguration& run, const XmlNode& root, bool tableGiven,
+    ConfigurationLoader(RunConfiguration& run, std::string_view source, bool tableGiven,
                         bool tableLoaded)
-        : run_(run), root_(root), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
+        : run_(run), source_(source), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
     void load() {
-        run_.spotColors = readSpotColors();
-        run_.customColors = readCustomColors();
-        const XmlNode* colorMap = selectNode(root_, "PdfConfig/ColorMap");
-        std::optional<std::string_view> conversion;
-        if (colorMap) conversion = attributeText(*colorMap, "defaultColorConversion");
-        run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
-        run_.errorColor = readErrorColor(colorMap);
-        if (!colorMap) return;
-        std::vector<const XmlNode*> entries = selectNodes(*colorMap, "ColorMapEntry");
-        entries_.reserve(entries.size());
-        for (const XmlNode* entry : entries) storeEntry(*entry);
+        readSpotColors();
+        readCustomColors();
+        run_.cmykConversion = false;
+        run_.errorColor = defaultErrorColor();
+        readColorMap();
         storeColorMaps();
     }
 
   private:
-    SpotColorTable readSpotColors();
-    std::map<std::string, CustomColor> readCustomColors();
-    ColorSpec readErrorColor(const XmlNode* colorMap);
-    void storeEntry(const XmlNode& entry);
+    void readSpotColors();
+    void readCustomColors();
+    void readColorMap();
+    void addSpotColor(const XmlElement& element);
+    void readMapAttributes(const XmlElement& colorMap);
+    void startEntry(const XmlElement& entry);
+    void storeEntry();
     void storeColorMaps();
+    void parse(XmlHandler& handler) {
+        std::vector<XmlProblem> reported;  // once, by the shape check
+        parseXml(source_, handler, reported);
+    }
 
     RunConfiguration& run_;
-    const XmlNode& root_;
+    std::string_view source_;
     bool tableGiven_;
     bool tableLoaded_;
     bool tableMissReported_ = false;
+    std::vector<SpotColorTable::value_type> spots_;
+    std::unordered_set<std::string> storedSpots_;
     // The colour map's entries in file order, sorted once all are read; the
     // keys stored so far only when entries are reported.
     std::vector<ColorMapTable::value_type> entries_;
     std::unordered_set<uint32_t> stored_;
+    // The entry being read.
+    EntryReport entry_;
+    size_t entryMessagesAt_ = 0;
+    std::vector<ColorSpec> entryColors_;
 };
 
-SpotColorTable ConfigurationLoader::readSpotColors() {
-    std::vector<const XmlNode*> elements = selectNodes(root_, "PdfConfig/SpotColors/SpotColor");
-    std::vector<SpotColorTable::value_type> spots;
-    spots.reserve(elements.size());  // never reallocated: `stored` holds views of its names
-    std::unordered_set<std::string_view> stored;
-    for (const XmlNode* element : elements) {
-        std::optional<std::string_view> color = attributeText(*element, "color");
-        std::optional<ColorFunction> function;
-        if (color) function = parseColorFunction(*color);
-        std::optional<CmykColor> cmyk;
-        if (function && equalsIgnoreCase(function->name, "cmyk")) {
-            cmyk = parseCmykArguments(function->arguments);
-            checkCmykComponents(run_, *element, function->arguments);
-        } else if (function && equalsIgnoreCase(function->name, "rgb")) {
-            RgbColor rgb = parseRgbValue(function->arguments);
-            cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
-        }
-        std::optional<std::string_view> name = attributeText(*element, "name");
-        if (!function || !name)
-            run_.logMessage(Warning,
-                            "Configuration line %d: spot color left out: it needs a name and a "
-                            "color",
-                            element->line);
-        else if (!cmyk)
-            run_.logMessage(Warning,
-                            "Configuration line %d: spot color left out: its color is not "
-                            "cmyk(c,m,y,k) or rgb(...)",
-                            element->line);
-        if (!name) continue;
-        std::string key(*name);
-        // Such inks are reported where an entry uses them (a PDF name holds no NUL).
-        if (!cmyk || key.find('\0') != std::string::npos) {
-            if (!cmyk) run_.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
-            continue;
-        }
-        if (stored.count(key)) continue;
-        // The colour space that names this ink must fit its buffer when written.
-        if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >
-            kMaxSeparationBody) {
-            run_.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
-            continue;
-        }
-        SpotColor spot{cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black, key};
-        stored.insert(spots.emplace_back(std::move(key), std::move(spot)).first);
-    }
-    stored = {};
-    SpotColorTable table;
-    table.assign(std::move(spots));
-    return table;
+void ConfigurationLoader::readSpotColors() {
+    struct Pass : SectionReader {
+        ConfigurationLoader& loader;
+        explicit Pass(ConfigurationLoader& l)
+            : SectionReader("SpotColors", "SpotColor"), loader(l) {}
+        void item(const XmlElement& element) override { loader.addSpotColor(element); }
+    } pass(*this);
+    parse(pass);
+    storedSpots_ = {};
+    run_.spotColors.assign(std::move(spots_));
 }
 
-std::map<std::string, CustomColor> ConfigurationLoader::readCustomColors() {
-    std::map<std::string, CustomColor> customs;
-    for (const XmlNode* element : selectNodes(root_, "PdfConfig/CustomColors/CustomColor")) {
-        std::optional<std::string_view> name = attributeText(*element, "name");
-        if (!name) continue;
-        std::string key(*name);
-        if (customs.count(key)) continue;
-        customs.emplace(key, CustomColor{key, run_.parseColorList(*element, true)});
+void ConfigurationLoader::addSpotColor(const XmlElement& element) {
+    std::optional<std::string_view> color = attributeText(element, "color");
+    std::optional<ColorFunction> function;
+    if (color) function = parseColorFunction(*color);
+    std::optional<CmykColor> cmyk;
+    if (function && equalsIgnoreCase(function->name, "cmyk")) {
+        cmyk = parseCmykArguments(function->arguments);
+        checkCmykComponents(run_, element, function->arguments);
+    } else if (function && equalsIgnoreCase(function->name, "rgb")) {
+        RgbColor rgb = parseRgbValue(function->arguments);
+        cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
     }
-    return customs;
+    std::optional<std::string_view> name = attributeText(element, "name");
+    if (!function || !name)
+        run_.logMessage(Warning,
+                        "Configuration line %d: spot color left out: it needs a name and a color",
+                        element.line);
+    else if (!cmyk)
+        run_.logMessage(Warning,
+                        "Configuration line %d: spot color left out: its color is not "
+                        "cmyk(c,m,y,k) or rgb(...)",
+                        element.line);
+    if (!name) return;
+    std::string key(*name);
+    // Such inks are reported where an entry uses them (a PDF name holds no NUL).
+    if (!cmyk || key.find('\0') != std::string::npos) {
+        if (!cmyk) run_.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
+        return;
+    }
+    if (storedSpots_.count(key)) return;
+    // The colour space that names this ink must fit its buffer when written.
+    if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >
+        kMaxSeparationBody) {
+        run_.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
+        return;
+    }
+    storedSpots_.insert(key);
+    SpotColor spot{cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black, key};
+    spots_.emplace_back(std::move(key), std::move(spot));
 }
 
-ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
-    ColorSpec spec = defaultErrorColor();
-    std::optional<std::string_view> text;
-    if (colorMap) text = attributeText(*colorMap, "errorColor");
+void ConfigurationLoader::readCustomColors() {
+    struct Pass : SectionReader {
+        RunConfiguration& run;
+        std::optional<CustomColor> custom;  // the one being read, unless left out
+        explicit Pass(RunConfiguration& r) : SectionReader("CustomColors", "CustomColor"), run(r) {}
+        void item(const XmlElement& element) override {
+            std::optional<std::string_view> name = attributeText(element, "name");
+            custom.reset();
+            if (!name || run.customColors.count(std::string(*name))) return;
+            custom = CustomColor{std::string(*name), {}};
+        }
+        void color(const XmlElement& element) override {
+            if (custom) run.addColor(element, true, custom->colors);
+        }
+        void itemEnd() override {
+            if (!custom) return;
+            if (custom->colors.empty()) custom->colors.emplace_back();
+            std::string key = custom->name;
+            run.customColors.emplace(std::move(key), std::move(*custom));
+            custom.reset();
+        }
+    } pass(run_);
+    run_.customColors.clear();
+    parse(pass);
+}
+
+void ConfigurationLoader::readColorMap() {
+    struct Pass : SectionReader {
+        ConfigurationLoader& loader;
+        explicit Pass(ConfigurationLoader& l)
+            : SectionReader("ColorMap", "ColorMapEntry"), loader(l) {}
+        void section(const XmlElement& element) override { loader.readMapAttributes(element); }
+        void item(const XmlElement& element) override { loader.startEntry(element); }
+        void color(const XmlElement& element) override {
+            loader.run_.addColor(element, false, loader.entryColors_);
+        }
+        void itemEnd() override { loader.storeEntry(); }
+    } pass(*this);
+    parse(pass);
+}
+
+// The value is already the operand text written into the page, so it is
+// neither resolved nor converted later.
+void ConfigurationLoader::readMapAttributes(const XmlElement& colorMap) {
+    std::optional<std::string_view> conversion = attributeText(colorMap, "defaultColorConversion");
+    run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+    std::optional<std::string_view> text = attributeText(colorMap, "errorColor");
     std::optional<ColorFunction> function;
     if (text) function = parseColorFunction(*text);
-    if (!function) return spec;
-    // The value is already the operand text written into the page, so it is
-    // neither resolved nor converted later.
+    if (!function) return;
+    ColorSpec& spec = run_.errorColor;
     if (equalsIgnoreCase(function->name, "cmyk")) {
-        checkCmykComponents(run_, *colorMap, function->arguments);
+        checkCmykComponents(run_, colorMap, function->arguments);
         if (!parseCmykArguments(function->arguments)) {
             run_.logMessage(Warning,
                             "Configuration line %d: errorColor is not four numbers; red is used",
-                            colorMap->line);
-            return spec;
+                            colorMap.line);
+            return;
         }
         spec.kind = ColorKind::Cmyk;
         spec.value = function->arguments;
@@ -171,7 +214,6 @@ ColorSpec ConfigurationLoader::readErrorColor(const XmlNode* colorMap) {
         spec.kind = ColorKind::Rgb;
         spec.value = formatRgbOperands(parseRgbValue(function->arguments));
     }
-    return spec;
 }
 
 // A key with an alpha byte goes to the argb map, any other to the rgb map; the
@@ -194,8 +236,11 @@ void ConfigurationLoader::storeColorMaps() {
     run_.rgbColorMap.assign(std::move(moveArgb ? entries_ : moved));
 }
 
-void ConfigurationLoader::storeEntry(const XmlNode& entry) {
-    size_t messagesBefore = run_.messages.size();
+void ConfigurationLoader::startEntry(const XmlElement& entry) {
+    entryMessagesAt_ = run_.messages.size();
+    entryColors_.clear();
+    entry_ = EntryReport{};
+    entry_.line = entry.line;
     uint32_t key = 0;
     std::optional<std::string_view> argbColor = attributeText(entry, "argbColor");
     bool hasSource = argbColor.has_value();
@@ -229,31 +274,34 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
             hasSource = true;
         }
     }
-
-    std::vector<ColorSpec> colors = run_.parseColorList(entry, false);
-    EntryReport report;
-    report.line = entry.line;
-    if (hasSource) {
-        int32_t errorsBefore = run_.log.errors;
-        run_.resolveColors(colors);
-        report.errorColor = run_.log.errors != errorsBefore;
-        // Of entries with the same key the first one stays (assign keeps it).
-        if (run_.entryReports) report.stored = stored_.insert(key).second;
-        entries_.emplace_back(key, colors);
-    }
+    entry_.hasKey = hasSource;
+    entry_.key = key;
     if (!run_.entryReports) return;
-    report.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
+    entry_.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
     if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec")) {
         // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.
-        if (!report.source.empty()) report.source += ' ';
-        report.source += "s52ColorSpec=";
-        report.source += *spec;
+        if (!entry_.source.empty()) entry_.source += ' ';
+        entry_.source += "s52ColorSpec=";
+        entry_.source += *spec;
     }
-    report.hasKey = hasSource;
-    report.key = key;
-    report.colors = std::move(colors);
-    report.messages = run_.messages.substr(messagesBefore);
-    run_.entryReports->push_back(std::move(report));
+}
+
+void ConfigurationLoader::storeEntry() {
+    std::vector<ColorSpec> colors = std::move(entryColors_);
+    entryColors_ = {};
+    if (colors.empty()) colors.emplace_back();  // an entry without colours takes no ink
+    if (entry_.hasKey) {
+        int32_t errorsBefore = run_.log.errors;
+        run_.resolveColors(colors);
+        entry_.errorColor = run_.log.errors != errorsBefore;
+        // Of entries with the same key the first one stays (assign keeps it).
+        if (run_.entryReports) entry_.stored = stored_.insert(entry_.key).second;
+        entries_.emplace_back(entry_.key, colors);
+    }
+    if (!run_.entryReports) return;
+    entry_.colors = std::move(colors);
+    entry_.messages = run_.messages.substr(entryMessagesAt_);
+    run_.entryReports->push_back(std::move(entry_));
 }
 
 }  // namespace
@@ -261,14 +309,15 @@ void ConfigurationLoader::storeEntry(const XmlNode& entry) {
 bool RunConfiguration::loadConfiguration(const std::string& configPath,
                                          const std::string* tablePath) {
     bool tableLoaded = tablePath && loadS52Table(*tablePath);
-    XmlDocument document = readXmlFile(configPath);
-    if (!document.root) {
-        logFileError(document.openError, "Cannot open configuration file: %s", configPath.c_str());
+    int openError = 0;
+    std::optional<std::string> source = readFileBytes(configPath, openError);
+    if (!source) {
+        logFileError(openError, "Cannot open configuration file: %s", configPath.c_str());
         flushLog();
         return false;
     }
-    checkConfigurationShape(*this, document);
-    ConfigurationLoader(*this, *document.root, tablePath != nullptr, tableLoaded).load();
+    checkConfigurationShape(*this, *source);
+    ConfigurationLoader(*this, *source, tablePath != nullptr, tableLoaded).load();
     flushLog();
     return true;
 }

@@ -8,15 +8,17 @@
 #include "config/color_records.h"
 #include "log/run_log.h"
 
-struct XmlNode;
+struct XmlElement;
 
 class RunConfiguration : public ColorConfig, public RunLog {
   public:
     std::vector<EntryReport>* entryReports = nullptr;  // filled while loading when set
 
     // color_spec_reader.cpp
-    bool parseColorSpec(const XmlNode& element, ColorSpec& spec);
-    std::vector<ColorSpec> parseColorList(const XmlNode& element, bool customDefinition);
+    bool parseColorSpec(const XmlElement& element, ColorSpec& spec);
+    // One Color element of an entry or a custom colour (`customDefinition`),
+    // added to `list`; an unusable one is added as Invalid.
+    void addColor(const XmlElement& element, bool customDefinition, std::vector<ColorSpec>& list);
     // s52_table.cpp
     bool loadS52Table(const std::string& path);
     // color_resolution.cpp

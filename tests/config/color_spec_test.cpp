@@ -29,7 +29,7 @@ TEST_P(ColorSpecTest, Reads) {
     ASSERT_NE(element, nullptr);
     RunContext run;
     ColorSpec spec;
-    EXPECT_EQ(run.parseColorSpec(*element, spec), c.usable);
+    EXPECT_EQ(run.parseColorSpec(element->element(), spec), c.usable);
     if (c.usable) {
         EXPECT_EQ(describeSpec(spec), c.spec);
     }
@@ -66,15 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error: Undefined color type: %s%n%x\n"}),
     [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
 
+// The Color children of the element E, read one by one as the loader reads them.
 std::string listOf(const std::string& xml, bool customDefinition, RunContext& run) {
     XmlDocument document = parseXmlText(xml);
-    return describeList(run.parseColorList(*selectNode(*document.root, "E"), customDefinition));
-}
-
-TEST(ColorList, WithoutColorChildrenIsOneNull) {
-    RunContext run;
-    EXPECT_EQ(listOf("<E><Other type='rgb'/></E>", false, run), "Null");
-    EXPECT_EQ(run.messages, "");
+    std::vector<ColorSpec> list;
+    for (const XmlNode* color : selectNodes(*document.root, "E/Color"))
+        run.addColor(color->element(), customDefinition, list);
+    return describeList(list);
 }
 
 TEST(ColorList, UnusableColorsStayAsInvalid) {

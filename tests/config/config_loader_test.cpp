@@ -250,6 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
              "argb FF000002: " + kNoInk},
             ""},
         LoadCase{
+            "SectionsInAnyOrder",
+            "<PdfConfig><ColorMap errorColor='cmyk(0,0,0,2)'><ColorMapEntry argbColor='#FF000001'>"
+            "<Color type='custom' name='G'/></ColorMapEntry></ColorMap>"
+            "<CustomColors><CustomColor name='G'><Color type='spot' name='Blue' tint='2'/>"
+            "</CustomColor></CustomColors><SpotColors><SpotColor name='Blue' "
+            "color='cmyk(1,0,0,0)'/><SpotColor name='Bad'/></SpotColors></PdfConfig>",
+            std::nullopt,
+            {"spot Blue 1.000000 0.000000 0.000000 0.000000", "custom G: Spot name=Blue tint=2",
+             "error Cmyk 0 0 0 2 opacity=1", "argb FF000001: Spot name=Blue tint=2"},
+            "Warning: Configuration line 1: spot color left out: it needs a name and a color\n"
+            "Warning: Configuration line 1: tint '2' is outside 0 to 1\n"
+            "Warning: Configuration line 1: CMYK component 2 of '0,0,0,2' is outside 0 to 1\n"},
+        LoadCase{
             "UndefinedColorTypeGivesErrorColor",
             colorMap("errorColor='cmyk(0,0,0,1)'",
                      "<ColorMapEntry argbColor='#FF000001'><Color type='gold'/></ColorMapEntry>"),
