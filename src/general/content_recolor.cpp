@@ -76,9 +76,9 @@ void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
     rgbImages += other.rgbImages;
     rgbShadings += other.rgbShadings;
     firstColorOnly += other.firstColorOnly;
-    mappedKeys.insert(other.mappedKeys.begin(), other.mappedKeys.end());
-    convertedKeys.insert(other.convertedKeys.begin(), other.convertedKeys.end());
-    leftKeys.insert(other.leftKeys.begin(), other.leftKeys.end());
+    mappedKeys.insert(other.mappedKeys);
+    convertedKeys.insert(other.convertedKeys);
+    leftKeys.insert(other.leftKeys);
 }
 
 ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,

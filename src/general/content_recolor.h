@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/color_key_set.h"
 #include "config/color_records.h"
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
@@ -34,7 +35,7 @@ struct RecolorCounts {
     size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
     size_t firstColorOnly = 0;              // painted with the first of several colours only
     // The colour keys of each kind.
-    std::set<uint32_t> mappedKeys, convertedKeys, leftKeys;
+    ColorKeySet mappedKeys, convertedKeys, leftKeys;
     std::map<uint32_t, KeyUse> uses;  // kept only for an inventory
     // Adds what content painted at `place` (its uses' places are within it).
     void add(const RecolorCounts& other, const std::string& place = "");

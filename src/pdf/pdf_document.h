@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/color_key_set.h"
 #include "pdf/edit_list.h"
 #include "pdf/input_bytes.h"
 #include "pdf/object_table.h"
@@ -96,7 +97,7 @@ class PdfDocument {
     // The colour keys the recolouring mapped, converted and left, and how
     // many runs it left in RGB, for the end-of-run summary.
     struct Tally {
-        std::set<uint32_t> mapped, converted, left;
+        ColorKeySet mapped, converted, left;
         size_t leftRuns = 0;
     } tally;
 

@@ -1,0 +1,26 @@
+// The distinct colour keys a run met, counted for its summary: a page may
+// use tens of thousands, and a tree set costs a node of 40 bytes for each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ColorKeySet {
+  public:
+    // True when the key is new.
+    bool insert(uint32_t key);
+    void insert(const ColorKeySet& other);
+    bool contains(uint32_t key) const;
+    size_t size() const { return count_; }
+
+  private:
+    size_t slotOf(uint32_t key) const;
+    void grow();
+
+    // Open addressing with linear probing; 0 marks a free slot, so the key 0
+    // is kept apart.
+    std::vector<uint32_t> slots_;
+    size_t count_ = 0;
+    bool hasZero_ = false;
+};
