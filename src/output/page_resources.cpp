@@ -2,18 +2,13 @@
 // /Resources and records the rewritten page dictionary as an edit.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "pdf/dictionary_scan.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 
 namespace {
-
-// An entry set in a dictionary: its key (without "/") and its value.
-struct Addition {
-    std::string_view name;
-    std::string_view value;
-};
 
 // The first value of the key (without "/") in a dictionary's text; empty
 // when the key is absent.
@@ -24,13 +19,16 @@ std::string_view valueOf(std::string_view dictionary, std::string_view key) {
     return {};
 }
 
-// The dictionary `value` as ObjectDictionary would write it back after
-// setting each addition (all of them when `replace`, else only those whose
-// key has no value yet), written as it is merged: a page with tens of
-// thousands of resources would otherwise hold each entry as two strings in a
-// map. `additions` are sorted by name, without repeats.
-std::string mergeDictionary(std::string_view value, const std::vector<Addition>& additions,
-                            bool replace) {
+// Appends the dictionary `value` as ObjectDictionary would write it back
+// after setting each addition (all of them when `replace`, else only those
+// whose key has no value yet). `additions` are sorted by name without
+// repeats: `name(i)` gives the i-th name (valid until the next call) and
+// `write(i, out)` appends its value. Values are written straight into the
+// page's new text, so a page with tens of thousands of resources holds each
+// merged dictionary once.
+template <typename Additions>
+void mergeDictionary(std::string& out, std::string_view value, const Additions& additions,
+                     bool replace) {
     std::vector<RawPair> entries;
     bool hasStream = false;
     if (!value.empty()) {
@@ -46,58 +44,107 @@ std::string mergeDictionary(std::string_view value, const std::vector<Addition>&
                         [](const RawPair& a, const RawPair& b) { return a.key == b.key; }),
             entries.end());
     }
-    std::string text = "<<";
-    auto put = [&text](std::string_view key, std::string_view entryValue) {
-        text += '/';
-        text += key;
-        text += ' ';
-        text += entryValue;
-        // Nested dictionaries keep the line feed that ended their region.
-        if (entryValue.empty() || entryValue.back() != '\n') text += '\n';
+    out += "<<";
+    // Nested dictionaries keep the line feed that ended their region.
+    auto endEntry = [&out](size_t valueStart) {
+        if (out.size() == valueStart || out.back() != '\n') out += '\n';
+    };
+    auto putEntry = [&](const RawPair& entry) {
+        out += '/';
+        out += entry.key;
+        out += ' ';
+        size_t start = out.size();
+        out += entry.value;
+        endEntry(start);
+    };
+    auto putAddition = [&](std::string_view name, size_t i) {
+        out += '/';
+        out += name;
+        out += ' ';
+        size_t start = out.size();
+        additions.write(i, out);
+        endEntry(start);
     };
     auto entry = entries.begin();
-    auto added = additions.begin();
-    while (entry != entries.end() || added != additions.end()) {
-        if (added == additions.end() || (entry != entries.end() && entry->key < added->name)) {
-            put(entry->key, entry->value);
+    size_t added = 0;
+    while (entry != entries.end() || added < additions.size()) {
+        std::string_view name = added < additions.size() ? additions.name(added) : "";
+        if (added == additions.size() || (entry != entries.end() && entry->key < name)) {
+            putEntry(*entry);
             ++entry;
-        } else if (entry == entries.end() || added->name < entry->key) {
-            put(added->name, added->value);
+        } else if (entry == entries.end() || name < entry->key) {
+            putAddition(name, added);
             ++added;
         } else {
-            bool set = replace || entry->value.empty();
-            put(entry->key, set ? added->value : entry->value);
+            if (replace || entry->value.empty())
+                putAddition(name, added);
+            else
+                putEntry(*entry);
             ++entry;
             ++added;
         }
     }
-    text += hasStream ? ">> stream\n" : ">>\n";
-    return text;
+    out += hasStream ? ">> stream\n" : ">>\n";
 }
 
-// References to resources, sorted by name. `resource` gives a record's name
-// and object number; `texts` holds the names and reference texts.
-template <typename Records, typename Resource>
-std::vector<Addition> references(const Records& records, Resource resource, std::string& texts) {
-    size_t bound = 0;
-    for (const auto& record : records) bound += resource(record).first.size() + 16;
-    texts.reserve(bound);  // never reallocated below, so the views stay valid
-    std::vector<Addition> additions;
-    additions.reserve(records.size());
-    for (const auto& record : records) {
-        auto [name, number] = resource(record);
-        char reference[16];
-        int length = std::snprintf(reference, sizeof reference, "%d 0 R", number);
-        size_t start = texts.size();
-        texts += name;
-        texts.append(reference, static_cast<size_t>(length));
-        std::string_view kept = std::string_view(texts).substr(start);
-        additions.push_back(Addition{kept.substr(0, name.size()), kept.substr(name.size())});
-    }
-    std::sort(additions.begin(), additions.end(),
-              [](const Addition& a, const Addition& b) { return a.name < b.name; });
-    return additions;
+void writeReference(std::string& out, int32_t number) {
+    char reference[16];
+    int length = std::snprintf(reference, sizeof reference, "%d 0 R", number);
+    out.append(reference, static_cast<size_t>(length));
 }
+
+// The run's graphics states, in name order as their map keeps them.
+struct StateAdditions {
+    std::vector<const std::pair<const std::string, ResourceRecord>*> records;
+    size_t size() const { return records.size(); }
+    std::string_view name(size_t i) const { return records[i]->first; }
+    void write(size_t i, std::string& out) const {
+        writeReference(out, records[i]->second.objectNumber);
+    }
+};
+
+// The run's colour spaces, sorted by their names ("CS" and a number).
+class SpaceAdditions {
+  public:
+    explicit SpaceAdditions(const ColorSpaceTable& spaces) {
+        records_.reserve(spaces.size());
+        for (const ColorSpaceRecord& record : spaces)
+            records_.emplace_back(orderOf(record.nameNumber), &record);
+        std::sort(records_.begin(), records_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    size_t size() const { return records_.size(); }
+    std::string_view name(size_t i) const {
+        name_ = "CS";
+        name_ += std::to_string(records_[i].second->nameNumber);
+        return name_;
+    }
+    void write(size_t i, std::string& out) const {
+        writeReference(out, records_[i].second->objectNumber);
+    }
+
+  private:
+    // A number whose order is that of the names' texts: each decimal digit
+    // plus one in four bits, from the top, so a shorter name sorts first.
+    static uint64_t orderOf(int32_t number) {
+        char digits[16];
+        int length = std::snprintf(digits, sizeof digits, "%d", number);
+        uint64_t order = 0;
+        for (int i = 0; i < length && i < 15; ++i)
+            order |= static_cast<uint64_t>((digits[i] - '-' + 1) & 0xF) << (60 - 4 * i);
+        return order;
+    }
+    std::vector<std::pair<uint64_t, const ColorSpaceRecord*>> records_;
+    mutable std::string name_;
+};
+
+// A few named values, each written by a function.
+struct WrittenAdditions {
+    std::vector<std::pair<std::string_view, std::function<void(std::string&)>>> entries;
+    size_t size() const { return entries.size(); }
+    std::string_view name(size_t i) const { return entries[i].first; }
+    void write(size_t i, std::string& out) const { entries[i].second(out); }
+};
 
 }  // namespace
 
@@ -106,32 +153,35 @@ bool PdfDocument::updatePageResources() {
     if (pageEntry == objectsByNumber.end()) return true;
     std::string_view object = objectText(pageObject);
     if (object.empty()) return true;
-    // The texts are views into the input: only the merged dictionaries are new.
+    // The texts are views into the input: only the page's new text is made.
     std::string_view page = dictionaryRegion(object, 0);
     std::string_view resources = valueOf(page, "Resources");
+    std::string_view pageStates = valueOf(resources, "ExtGState");
+    std::string_view pageSpaces = valueOf(resources, "ColorSpace");
 
-    std::string texts;
-    auto state = [](const auto& record) {
-        return std::pair<std::string_view, int32_t>(record.first, record.second.objectNumber);
-    };
-    std::string states = mergeDictionary(valueOf(resources, "ExtGState"),
-                                         references(graphicsStates, state, texts), false);
-    texts = {};
-    auto space = [](const ColorSpaceRecord& record) {
-        return std::pair<std::string, int32_t>(record.resourceName(), record.objectNumber);
-    };
-    std::string spaces = mergeDictionary(valueOf(resources, "ColorSpace"),
-                                         references(colorSpaces, space, texts), true);
-    texts = {};
-    std::vector<Addition> resourceEntries;
-    bool noSpaces = spaces == "<<>>\n" || spaces == "<<>> stream\n";
-    if (!noSpaces) resourceEntries.push_back(Addition{"ColorSpace", spaces});
-    resourceEntries.push_back(Addition{"ExtGState", states});
-    std::string resourceText = mergeDictionary(resources, resourceEntries, true);
-    states = {};
-    spaces = {};
-    std::string pageText = mergeDictionary(page, {Addition{"Resources", resourceText}}, true);
-    resourceText = {};
+    StateAdditions states;
+    for (const auto& record : graphicsStates) states.records.push_back(&record);
+    SpaceAdditions spaces(colorSpaces);
+    WrittenAdditions resourceEntries;
+    // An empty /ColorSpace dictionary is not written.
+    bool spacesEmpty =
+        spaces.size() == 0 &&
+        (pageSpaces.empty() || scanPairs(dictionaryRegion(pageSpaces, 0)).pairs.empty());
+    if (!spacesEmpty)
+        resourceEntries.entries.emplace_back("ColorSpace", [&](std::string& out) {
+            mergeDictionary(out, pageSpaces, spaces, true);
+        });
+    resourceEntries.entries.emplace_back(
+        "ExtGState", [&](std::string& out) { mergeDictionary(out, pageStates, states, false); });
+    WrittenAdditions pageEntries;
+    pageEntries.entries.emplace_back("Resources", [&](std::string& out) {
+        mergeDictionary(out, resources, resourceEntries, true);
+    });
+    std::string pageText;
+    // Room for the page as it is and for what is added, so that it is not
+    // copied while it grows.
+    pageText.reserve(page.size() + 64 + graphicsStates.size() * 32 + colorSpaces.size() * 32);
+    mergeDictionary(pageText, page, pageEntries, true);
 
     ObjectEntry& entry = *pageEntry->second;
     entry.edits.insert(static_cast<uint64_t>(entry.offset + (page.data() - object.data())),
