@@ -61,6 +61,7 @@ class SortedTable {
                                       return !(a.first < b.first) && !(b.first < a.first);
                                   }),
                       entries.end());
+        entries.shrink_to_fit();  // tables last the whole run
         entries_ = std::move(entries);
     }
 

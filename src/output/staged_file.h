@@ -65,7 +65,8 @@ class StagedFile {
 
     static constexpr size_t kBufferSize = 1 << 20;
     static constexpr size_t kDirectWrite = 1 << 18;
-    static constexpr size_t kBuffersAhead = 4;
+    // Two keep the writing thread busy; each one more is a megabyte held.
+    static constexpr size_t kBuffersAhead = 2;
 
     std::string buffer_;
     std::string target_;

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr size_t kMaxEntries = 1 << 14;
+// A chart's palette fits many times over; on a page whose colours hardly
+// repeat, more entries only hold more texts (a few hundred bytes each).
+constexpr size_t kMaxEntries = 1 << 12;
 
 }  // namespace
 

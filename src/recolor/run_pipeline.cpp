@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr size_t kBatchSize = 4096;
+// Batches of 128 KB: the walking thread holds a few at a time, in memory of
+// its own that the run does not get back until it ends.
+constexpr size_t kBatchSize = 1024;
 constexpr size_t kBatchesAhead = 4;
 
 using Batch = std::vector<ColorRun>;
