@@ -40,7 +40,9 @@ LargeMemory allocateLarge(size_t size) {
         munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
     auto* block = reinterpret_cast<char*>(aligned);
 #ifdef MADV_HUGEPAGE
-    madvise(block, length, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
+    // Only advice: without it, ordinary pages. Only the whole huge pages of
+    // the size: a buffer a little over one would otherwise take two.
+    madvise(block, size / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
     return LargeMemory(block, LargeMemoryRelease{length});
 }
