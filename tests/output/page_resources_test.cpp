@@ -71,3 +71,19 @@ TEST(UpdatePageResources, ResourcesWithoutExtGStateGainAnEmptyOne) {
               "<</Contents 4 0 R\n/Parent 2 0 R\n"
               "/Resources <</ExtGState <<>>\n/Font << /F1 8 0 R >>\n>>\n/Type /Page\n>>\n");
 }
+
+// Names sort as texts, not as numbers: CS10 comes before CS2, as a page's own
+// names do among them.
+TEST(UpdatePageResources, ColorSpacesSortByTheirNamesAsTexts) {
+    PdfDocument document;
+    load(document, minimalPage("0 0 1 rg\n0 0 10 10 re\nf\n"));
+    std::vector<SpotColor> inks;
+    for (int i = 0; i < 12; ++i) inks.push_back(SpotColor{0, 0, 0, 1, "Ink" + std::to_string(i)});
+    for (const SpotColor& ink : inks) document.separationColorSpace(ink);
+    ASSERT_TRUE(document.updatePageResources());
+    std::string page = pageEdit(document);
+    std::string order;
+    for (size_t at = page.find("/CS"); at != std::string::npos; at = page.find("/CS", at + 1))
+        order += page.substr(at + 1, page.find(' ', at) - at - 1) + " ";
+    EXPECT_EQ(order, "CS0 CS1 CS10 CS11 CS2 CS3 CS4 CS5 CS6 CS7 CS8 CS9 ");
+}
