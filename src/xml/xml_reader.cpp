@@ -1,9 +1,6 @@
 // Building a node tree from the XML parser's events.
 #include "xml/xml_reader.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "xml/file_bytes.h"
 
 namespace {
