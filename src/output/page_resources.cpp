@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "pdf/dictionary_scan.h"
-#include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 
 namespace {
@@ -32,38 +31,26 @@ void mergeDictionary(std::string& out, std::string_view value, const Additions& 
     std::vector<RawPair> entries;
     bool hasStream = false;
     if (!value.empty()) {
-        std::string_view region = dictionaryRegion(value, 0);
-        hasStream = findLast(region, "stream\n") != kNotFound;
-        entries = scanPairs(region).pairs;
-        for (RawPair& pair : entries) pair.key.remove_prefix(std::min<size_t>(1, pair.key.size()));
-        // A repeated key keeps its first value.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const RawPair& a, const RawPair& b) { return a.key < b.key; });
-        entries.erase(
-            std::unique(entries.begin(), entries.end(),
-                        [](const RawPair& a, const RawPair& b) { return a.key == b.key; }),
-            entries.end());
+        ScannedDictionary dictionary = scanDictionary(value, 0);
+        hasStream = findLast(dictionary.region, "stream\n") != kNotFound;
+        // Every key the scan finds begins with its "/".
+        entries = dictionary.byKey();
+        for (RawPair& pair : entries) pair.key.remove_prefix(1);
     }
     out += "<<";
-    // Nested dictionaries keep the line feed that ended their region.
-    auto endEntry = [&out](size_t valueStart) {
-        if (out.size() == valueStart || out.back() != '\n') out += '\n';
-    };
-    auto putEntry = [&](const RawPair& entry) {
-        out += '/';
-        out += entry.key;
-        out += ' ';
-        size_t start = out.size();
-        out += entry.value;
-        endEntry(start);
-    };
-    auto putAddition = [&](std::string_view name, size_t i) {
+    // `writeValue` appends the value; nested dictionaries keep the line feed
+    // that ended their region.
+    auto put = [&out](std::string_view name, auto writeValue) {
         out += '/';
         out += name;
         out += ' ';
         size_t start = out.size();
-        additions.write(i, out);
-        endEntry(start);
+        writeValue();
+        if (out.size() == start || out.back() != '\n') out += '\n';
+    };
+    auto putEntry = [&](const RawPair& entry) { put(entry.key, [&] { out += entry.value; }); };
+    auto putAddition = [&](std::string_view name, size_t i) {
+        put(name, [&] { additions.write(i, out); });
     };
     auto entry = entries.begin();
     size_t added = 0;
@@ -109,14 +96,13 @@ class SpaceAdditions {
     explicit SpaceAdditions(const ColorSpaceTable& spaces) {
         records_.reserve(spaces.size());
         for (const ColorSpaceRecord& record : spaces)
-            records_.emplace_back(orderOf(record.nameNumber), &record);
+            records_.emplace_back(orderOf(record.resourceName()), &record);
         std::sort(records_.begin(), records_.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     size_t size() const { return records_.size(); }
     std::string_view name(size_t i) const {
-        name_ = "CS";
-        name_ += std::to_string(records_[i].second->nameNumber);
+        name_ = records_[i].second->resourceName();
         return name_;
     }
     void write(size_t i, std::string& out) const {
@@ -124,14 +110,14 @@ class SpaceAdditions {
     }
 
   private:
-    // A number whose order is that of the names' texts: each decimal digit
-    // plus one in four bits, from the top, so a shorter name sorts first.
-    static uint64_t orderOf(int32_t number) {
-        char digits[16];
-        int length = std::snprintf(digits, sizeof digits, "%d", number);
+    // A number whose order is that of the names: after the common "CS",
+    // each character of the number ('-' or a digit) plus one in four bits,
+    // from the top, so a shorter name sorts first.
+    static uint64_t orderOf(std::string_view name) {
+        std::string_view number = name.substr(2);
         uint64_t order = 0;
-        for (int i = 0; i < length && i < 15; ++i)
-            order |= static_cast<uint64_t>((digits[i] - '-' + 1) & 0xF) << (60 - 4 * i);
+        for (size_t i = 0; i < number.size() && i < 16; ++i)
+            order |= static_cast<uint64_t>((number[i] - '-' + 1) & 0xF) << (60 - 4 * i);
         return order;
     }
     std::vector<std::pair<uint64_t, const ColorSpaceRecord*>> records_;
