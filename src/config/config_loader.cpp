@@ -44,6 +44,12 @@ std::optional<uint32_t> transparencyAlpha(const std::string& field) {
     }
 }
 
+// An entry or custom colour without Color elements paints with no ink: one
+// Null colour.
+void noColorIsNoInk(std::vector<ColorSpec>& colors) {
+    if (colors.empty()) colors.emplace_back();
+}
+
 // Each section is read by a pass of its own over the file's bytes, in the
 // order the tables need them (entries name inks and custom colours), so that
 // no tree of a large file is held and messages keep their order whatever the
@@ -163,7 +169,7 @@ void ConfigurationLoader::readCustomColors() {
         }
         void itemEnd() override {
             if (!custom) return;
-            if (custom->colors.empty()) custom->colors.emplace_back();
+            noColorIsNoInk(custom->colors);
             std::string key = custom->name;
             run.customColors.emplace(std::move(key), std::move(*custom));
             custom.reset();
@@ -289,7 +295,7 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
 void ConfigurationLoader::storeEntry() {
     std::vector<ColorSpec> colors = std::move(entryColors_);
     entryColors_ = {};
-    if (colors.empty()) colors.emplace_back();  // an entry without colours takes no ink
+    noColorIsNoInk(colors);
     if (entry_.hasKey) {
         int32_t errorsBefore = run_.log.errors;
         run_.resolveColors(colors);
