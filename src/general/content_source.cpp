@@ -10,7 +10,8 @@
 
 namespace {
 
-size_t sizeHint(QPDFObjectHandle& stream, bool compressed) {
+size_t sizeHint(QPDFObjectHandle& stream) {
+    bool compressed = isFiltered(stream);
     QPDFObjectHandle length = stream.getDict().getKey("/Length");
     long long declared = 0;
     if (!length.isInteger() || !length.getValueAsInt(declared) || declared <= 0) return 0;
@@ -38,9 +39,12 @@ class Collect : public Pipeline {
 
 }  // namespace
 
+bool isFiltered(QPDFObjectHandle stream) {
+    return !stream.getDict().getKey("/Filter").isNull();
+}
+
 void readStreamData(QPDFObjectHandle stream, InputBytes& into) {
-    bool compressed = !stream.getDict().getKey("/Filter").isNull();
-    into.reserve(into.size() + sizeHint(stream, compressed));
+    into.reserve(into.size() + sizeHint(stream));
     Collect collect(into);
     bool filtered = false;
     if (!stream.pipeStreamData(&collect, &filtered, 0, qpdf_dl_generalized) || !filtered)
@@ -52,8 +56,7 @@ void readPageContents(QPDFPageObjectHelper& page, InputBytes& into) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
     if (streams.size() == 1) return readStreamData(streams.front(), into);
     size_t hint = 0;
-    for (QPDFObjectHandle& stream : streams)
-        hint += sizeHint(stream, !stream.getDict().getKey("/Filter").isNull()) + 1;
+    for (QPDFObjectHandle& stream : streams) hint += sizeHint(stream) + 1;
     into.reserve(into.size() + hint);
     Collect collect(into);
     page.pipeContents(&collect);

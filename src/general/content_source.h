@@ -7,6 +7,9 @@
 
 #include "pdf/input_bytes.h"
 
+// Whether the stream's data is stored encoded: it has a /Filter.
+bool isFiltered(QPDFObjectHandle stream);
+
 // Appends the decoded data of `stream` to `into`; throws when qpdf cannot
 // decode it, as getStreamData does.
 void readStreamData(QPDFObjectHandle stream, InputBytes& into);

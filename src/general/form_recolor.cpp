@@ -88,7 +88,7 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
 }
 
 void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text) {
-    if (original.getDict().getKey("/Filter").isNull()) {
+    if (!isFiltered(original)) {
         copy.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         return;
     }

@@ -36,7 +36,7 @@ struct PageContent {
 
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
-        if (!stream.getDict().getKey("/Filter").isNull()) return true;
+        if (isFiltered(stream)) return true;
     return false;
 }
 
