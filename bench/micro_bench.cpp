@@ -86,7 +86,7 @@ void WholeRewriteAndWrite(benchmark::State& state) {
         PdfDocument document;
         document.input = input;
         document.inputSize = static_cast<int64_t>(input.size());
-        document.run.cmykConversion = true;
+        document.run.config.cmykConversion = true;
         if (!document.loadDocument()) std::abort();
         document.recolorContent();
         document.updatePageResources();

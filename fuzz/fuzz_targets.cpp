@@ -57,7 +57,7 @@ void fuzzXmlReader(const uint8_t* data, size_t size) {
 
 void fuzzS52Table(const uint8_t* data, size_t size) {
     RunContext run;
-    run.loadS52Table(writeScratch("table.txt", data, size));
+    RunConfiguration(run.config, run.log).loadS52Table(writeScratch("table.txt", data, size));
 }
 
 void fuzzConfiguration(const uint8_t* data, size_t size) {
@@ -81,7 +81,7 @@ const ColorConfig& exampleConfiguration() {
         RunContext run;
         std::string table = std::string(TINT_SOURCE_DIR) + "/examples/s52-colors.txt";
         run.loadConfiguration(std::string(TINT_SOURCE_DIR) + "/examples/chart-config.xml", &table);
-        return static_cast<ColorConfig>(run);
+        return run.config;
     }();
     return configured;
 }
@@ -91,7 +91,7 @@ const ColorConfig& exampleConfiguration() {
 void fuzzWholeRun(const uint8_t* data, size_t size) {
     const ColorConfig& configured = exampleConfiguration();
     PdfDocument document;
-    static_cast<ColorConfig&>(document.run) = configured;
+    document.run.config = configured;
     document.input.assign(reinterpret_cast<const char*>(data), size);
     document.inputSize = static_cast<int64_t>(size);
     if (!document.loadDocument()) return;
@@ -148,9 +148,9 @@ void fuzzContentLexer(const uint8_t* data, size_t size) {
 
 void fuzzGeneralRun(const uint8_t* data, size_t size) {
     RunContext run;
-    static_cast<ColorConfig&>(run) = exampleConfiguration();
+    run.config = exampleConfiguration();
     // Converting too, so every RGB colour of a page is rewritten.
-    run.cmykConversion = true;
+    run.config.cmykConversion = true;
     std::string input = writeScratch("general-in.pdf", data, size);
     // Every page, with its forms and annotations.
     PageSelection pages;

@@ -45,7 +45,7 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document) {
 namespace {
 
 bool isErrorColor(const RunContext& run, const std::vector<ColorSpec>& colors) {
-    const ColorSpec& error = run.errorColor;
+    const ColorSpec& error = run.config.errorColor;
     return colors.size() == 1 && colors[0].kind == error.kind && colors[0].value == error.value &&
            colors[0].name == error.name && colors[0].tint == error.tint;
 }
@@ -55,14 +55,15 @@ std::string verdict(const RunContext& run, uint32_t key) {
     uint32_t rgb = key & 0x00FFFFFFu;
     const std::vector<ColorSpec>* colors = nullptr;
     std::string text;
-    if (auto argb = run.argbColorMap.find(key); argb != run.argbColorMap.end()) {
+    if (auto argb = run.config.argbColorMap.find(key); argb != run.config.argbColorMap.end()) {
         text = formatText("  mapped by argbColorMap #%08X", key);
         colors = &argb->second;
-    } else if (auto plain = run.rgbColorMap.find(rgb); plain != run.rgbColorMap.end()) {
+    } else if (auto plain = run.config.rgbColorMap.find(rgb);
+               plain != run.config.rgbColorMap.end()) {
         text = formatText("  mapped by rgbColorMap #%06X", rgb);
         colors = &plain->second;
     } else {
-        return formatText("  unmapped%s", run.cmykConversion ? " (converted to CMYK)" : "");
+        return formatText("  unmapped%s", run.config.cmykConversion ? " (converted to CMYK)" : "");
     }
     if (isErrorColor(run, *colors)) text += " (the error colour)";
     return text;
@@ -123,9 +124,9 @@ int runInventory(int argc, char** argv) {
     }
     PdfDocument document;
     RunContext& run = document.run;
-    run.log.program = "tint_colors";
-    run.log.echo = true;
-    run.log.quiet = options.quiet;
+    run.log.logger.program = "tint_colors";
+    run.log.logger.echo = true;
+    run.log.logger.quiet = options.quiet;
     if (options.check) {
         const std::string* tablePath = arguments.size() == 2 ? &arguments[1] : nullptr;
         return checkConfiguration(run, arguments[0], tablePath);
@@ -140,7 +141,7 @@ int runInventory(int argc, char** argv) {
     if (!general) {
         errno = 0;
         if (!document.input.readFile(arguments[0], &document.run.threads)) {
-            run.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
+            run.log.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
             return kExitFailure;
         }
         document.inputSize = static_cast<int64_t>(document.input.size());

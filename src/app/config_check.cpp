@@ -71,17 +71,17 @@ std::string keyText(uint32_t key) {
 int checkConfiguration(RunContext& run, const std::string& configPath,
                        const std::string* tablePath) {
     std::vector<EntryReport> entries;
-    run.entryReports = &entries;
-    bool loaded = run.loadConfiguration(configPath, tablePath);
-    run.entryReports = nullptr;
+    RunConfiguration loader(run.config, run.log);
+    loader.entryReports = &entries;
+    bool loaded = loader.loadConfiguration(configPath, tablePath);
     if (loaded) {
-        std::printf("Spot colors: %zu\n", run.spotColors.size());
-        for (const auto& [name, spot] : run.spotColors)
+        std::printf("Spot colors: %zu\n", run.config.spotColors.size());
+        for (const auto& [name, spot] : run.config.spotColors)
             std::printf("  %s = cmyk %g %g %g %g\n", name.c_str(), double(spot.cyan),
                         double(spot.magenta), double(spot.yellow), double(spot.black));
         std::printf("Other colors: %s\n",
-                    run.cmykConversion ? "converted to CMYK" : "left as they are");
-        std::printf("Error color: %s\n", describe(run.errorColor).c_str());
+                    run.config.cmykConversion ? "converted to CMYK" : "left as they are");
+        std::printf("Error color: %s\n", describe(run.config.errorColor).c_str());
         std::printf("Entries: %zu\n", entries.size());
     }
     for (const EntryReport& entry : entries) {
@@ -103,8 +103,8 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
         std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
-    if (run.log.problems == 0) return 0;
-    std::fprintf(stderr, "%s: %d configuration problem%s\n", run.log.program.c_str(),
-                 run.log.problems, run.log.problems == 1 ? "" : "s");
+    if (run.log.logger.problems == 0) return 0;
+    std::fprintf(stderr, "%s: %d configuration problem%s\n", run.log.logger.program.c_str(),
+                 run.log.logger.problems, run.log.logger.problems == 1 ? "" : "s");
     return kExitConfigProblems;
 }

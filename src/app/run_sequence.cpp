@@ -12,24 +12,24 @@
 
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {
-    run.openLog();
-    run.logMessage(Info, "Version: %0.1f", kProgramVersion);
-    run.logMessage(Info, "Input: %s", inputPath.c_str());
-    run.logMessage(Info, "Config: %s", configPath.c_str());
-    run.logMessage(Info, "S-52 color table: %s", tablePath ? tablePath->c_str() : "none");
+    run.log.openLog();
+    run.log.logMessage(Info, "Version: %0.1f", kProgramVersion);
+    run.log.logMessage(Info, "Input: %s", inputPath.c_str());
+    run.log.logMessage(Info, "Config: %s", configPath.c_str());
+    run.log.logMessage(Info, "S-52 color table: %s", tablePath ? tablePath->c_str() : "none");
     if (ignoredArguments > 0)
-        run.logMessage(Warning,
-                       "%zu arguments after the output file: no S-52 color table is used, as "
-                       "the table is read only when it is the last of exactly four arguments",
-                       ignoredArguments);
-    run.flushLog();
+        run.log.logMessage(Warning,
+                           "%zu arguments after the output file: no S-52 color table is used, as "
+                           "the table is read only when it is the last of exactly four arguments",
+                           ignoredArguments);
+    run.log.flushLog();
     run.loadConfiguration(configPath, tablePath);
 }
 
 bool readInputFile(PdfDocument& document, const std::string& inputPath) {
     errno = 0;
     if (!document.input.readFile(inputPath, &document.run.threads)) {
-        document.run.logFileError(errno, "Cannot open input file: %s", inputPath.c_str());
+        document.run.log.logFileError(errno, "Cannot open input file: %s", inputPath.c_str());
         return false;
     }
     document.inputSize = static_cast<int64_t>(document.input.size());
@@ -52,9 +52,9 @@ void reportOutOfMemory(PdfDocument& document, const std::string& inputPath) {
     document.input = InputBytes();
     std::fprintf(stderr, "tint_press: Error: Not enough memory to process %s\n", inputPath.c_str());
     try {
-        document.run.log.echo = false;  // standard error has the line already
-        document.run.logMessage(Error, "Not enough memory to process %s", inputPath.c_str());
-        document.run.flushLog();
+        document.run.log.logger.echo = false;  // standard error has the line already
+        document.run.log.logMessage(Error, "Not enough memory to process %s", inputPath.c_str());
+        document.run.log.flushLog();
     } catch (const std::bad_alloc&) {
         // Standard error has the message.
     }
@@ -64,7 +64,7 @@ void reportOutOfMemory(PdfDocument& document, const std::string& inputPath) {
 int runLineEngine(PdfDocument& document, const std::string& outputPath) {
     // Content the line engine would misrecolour is refused, with its Error line.
     if (!document.recolorContent()) {
-        document.run.flushLog();
+        document.run.log.flushLog();
         return -1;
     }
     const PdfDocument::Tally& tally = document.tally;
@@ -79,7 +79,7 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.
     bool written = document.writeOutput(outputPath);
-    document.run.flushLog();
+    document.run.log.flushLog();
     return written ? 0 : -1;
 }
 
@@ -90,29 +90,30 @@ int runEngines(PdfDocument& document, const RunOptions& options, const std::stri
     RunContext& run = document.run;
     EngineChoice engine = options.engine;
     if (engine == EngineChoice::General) {
-        run.logMessage(Info, "Engine: general (chosen on the command line)");
+        run.log.logMessage(Info, "Engine: general (chosen on the command line)");
     } else if (!options.pages.firstPageOnly()) {
-        run.logMessage(Info, "Engine: general (pages other than the first are to be recoloured)");
+        run.log.logMessage(Info,
+                           "Engine: general (pages other than the first are to be recoloured)");
     } else {
         document.logRefusal = engine == EngineChoice::Line;
         bool loaded = readInputFile(document, inputPath);
         // A file that cannot be read at all is no case for the general engine either.
         if (!loaded && (engine == EngineChoice::Line || document.refusal.empty())) {
-            run.flushLog();
+            run.log.flushLog();
             return -1;
         }
         std::string reason;
         if (engine == EngineChoice::Auto)
             reason = loaded ? lineLayoutMisreading(document) : document.refusal;
         if (reason.empty()) {
-            run.logMessage(Info, "Engine: line");
+            run.log.logMessage(Info, "Engine: line");
             return runLineEngine(document, outputPath);
         }
-        run.logMessage(Info, "Engine: general (not in the line layout: %s)", reason.c_str());
+        run.log.logMessage(Info, "Engine: general (not in the line layout: %s)", reason.c_str());
         document.input = InputBytes();  // the general engine reads the file itself
     }
     int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations);
-    run.flushLog();
+    run.log.flushLog();
     return status;
 }
 
@@ -152,7 +153,7 @@ int runTool(int argc, char** argv) {
     const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
     PdfDocument document;
-    Logger& log = document.run.log;
+    Logger& log = document.run.log.logger;
     log.echo = true;
     log.quiet = options.quiet;
     log.requestedPath = options.logPath;
@@ -161,10 +162,10 @@ int runTool(int argc, char** argv) {
     try {
         startRun(document.run, inputPath, configPath, tablePath, ignored);
         if (options.strict && log.problems > 0) {
-            document.run.logMessage(
+            document.run.log.logMessage(
                 Error, "--strict: stopping on %d configuration problem%s; no output written",
                 log.problems, log.problems == 1 ? "" : "s");
-            document.run.flushLog();
+            document.run.log.flushLog();
             return kExitConfigProblems;
         }
         return runEngines(document, options, inputPath, outputPath);

@@ -33,9 +33,9 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
             expanded.push_back(spec);
             continue;
         }
-        auto custom = customColors.find(spec.name);
-        if (custom == customColors.end()) {
-            logMessage(Error, "Undefined custom color: %s", spec.name.c_str());
+        auto custom = config.customColors.find(spec.name);
+        if (custom == config.customColors.end()) {
+            log.logMessage(Error, "Undefined custom color: %s", spec.name.c_str());
             failed = true;  // go on, so every missing custom colour is reported
             continue;
         }
@@ -49,22 +49,22 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
                 spec.value = kNoInk;
                 break;
             case ColorKind::Spot:
-                if (spotColors.count(spec.name)) break;
+                if (config.spotColors.count(spec.name)) break;
                 failed = true;
                 if (spec.name.find('\0') != std::string::npos) {
-                    logMessage(Error, "Spot color name holds a NUL byte: %s",
-                               shownName(spec.name).c_str());
-                } else if (auto invalid = invalidSpotColors.find(spec.name);
-                           invalid != invalidSpotColors.end()) {
-                    logMessage(Error, "Invalid color of spot color %s: '%s'", spec.name.c_str(),
-                               invalid->second.c_str());
+                    log.logMessage(Error, "Spot color name holds a NUL byte: %s",
+                                   shownName(spec.name).c_str());
+                } else if (auto invalid = config.invalidSpotColors.find(spec.name);
+                           invalid != config.invalidSpotColors.end()) {
+                    log.logMessage(Error, "Invalid color of spot color %s: '%s'", spec.name.c_str(),
+                                   invalid->second.c_str());
                 } else {
-                    logMessage(Error, "Undefined spot color: %s", spec.name.c_str());
+                    log.logMessage(Error, "Undefined spot color: %s", spec.name.c_str());
                 }
                 break;
             case ColorKind::Cmyk:
                 if (!isCmykOperandText(spec.value)) {
-                    logMessage(Error, "Invalid CMYK value: %s", spec.value.c_str());
+                    log.logMessage(Error, "Invalid CMYK value: %s", spec.value.c_str());
                     failed = true;
                     break;
                 }
@@ -73,7 +73,7 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
                 break;
             case ColorKind::Rgb: {
                 RgbColor rgb = parseRgbValue(spec.value);
-                if (cmykConversion) {
+                if (config.cmykConversion) {
                     spec.value = formatCmykOperands(rgbToCmyk(rgb.red, rgb.green, rgb.blue));
                     spec.kind = ColorKind::Cmyk;
                 } else {
@@ -87,7 +87,7 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
         }
     }
     if (failed)
-        list.assign(1, errorColor);
+        list.assign(1, config.errorColor);
     else
         list = std::move(expanded);
     return true;

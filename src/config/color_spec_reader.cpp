@@ -19,19 +19,19 @@ std::string textOr(const XmlElement& element, std::string_view name, std::string
 bool RunConfiguration::parseColorSpec(const XmlElement& element, ColorSpec& spec) {
     std::optional<std::string_view> type = attributeText(element, "type");
     if (!type) {
-        logMessage(Error, "Color type not specified.");
+        log.logMessage(Error, "Color type not specified.");
         return false;
     }
     if (equalsIgnoreCase(*type, "spot")) {
         spec.kind = ColorKind::Spot;
         spec.name = textOr(element, "name", "");
         std::optional<std::string_view> tint = attributeText(element, "tint");
-        if (tint) checkUnitValue(*this, element, "tint", *tint);
+        if (tint) checkUnitValue(log, element, "tint", *tint);
         spec.tint = tint ? static_cast<float>(readDouble(*tint)) : 1.0f;
     } else if (equalsIgnoreCase(*type, "cmyk")) {
         spec.kind = ColorKind::Cmyk;
         spec.value = textOr(element, "value", "");
-        checkCmykComponents(*this, element, spec.value);
+        checkCmykComponents(log, element, spec.value);
     } else if (equalsIgnoreCase(*type, "rgb")) {
         spec.kind = ColorKind::Rgb;
         spec.value = textOr(element, "value", "");
@@ -43,14 +43,14 @@ bool RunConfiguration::parseColorSpec(const XmlElement& element, ColorSpec& spec
         spec.kind = ColorKind::Null;
         return true;
     } else {
-        logMessage(Error, "Undefined color type: %s", std::string(*type).c_str());
+        log.logMessage(Error, "Undefined color type: %s", std::string(*type).c_str());
         return false;
     }
     std::optional<std::string_view> op = attributeText(element, "op");
-    if (op) checkFlag(*this, element, "op", *op);
+    if (op) checkFlag(log, element, "op", *op);
     spec.overprint = op && equalsIgnoreCase(*op, "true");
     std::optional<std::string_view> opacity = attributeText(element, "opacity");
-    if (opacity) checkUnitValue(*this, element, "opacity", *opacity);
+    if (opacity) checkUnitValue(log, element, "opacity", *opacity);
     spec.opacity = opacity ? static_cast<float>(readDouble(*opacity)) : -1.0f;
     return true;
 }

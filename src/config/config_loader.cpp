@@ -63,8 +63,8 @@ class ConfigurationLoader {
     void load() {
         readSpotColors();
         readCustomColors();
-        run_.cmykConversion = false;
-        run_.errorColor = defaultErrorColor();
+        run_.config.cmykConversion = false;
+        run_.config.errorColor = defaultErrorColor();
         readColorMap();
         storeColorMaps();
     }
@@ -109,7 +109,7 @@ void ConfigurationLoader::readSpotColors() {
     } pass(*this);
     parse(pass);
     storedSpots_ = {};
-    run_.spotColors.assign(std::move(spots_));
+    run_.config.spotColors.assign(std::move(spots_));
 }
 
 void ConfigurationLoader::addSpotColor(const XmlElement& element) {
@@ -119,33 +119,33 @@ void ConfigurationLoader::addSpotColor(const XmlElement& element) {
     std::optional<CmykColor> cmyk;
     if (function && equalsIgnoreCase(function->name, "cmyk")) {
         cmyk = parseCmykArguments(function->arguments);
-        checkCmykComponents(run_, element, function->arguments);
+        checkCmykComponents(run_.log, element, function->arguments);
     } else if (function && equalsIgnoreCase(function->name, "rgb")) {
         RgbColor rgb = parseRgbValue(function->arguments);
         cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
     }
     std::optional<std::string_view> name = attributeText(element, "name");
     if (!function || !name)
-        run_.logMessage(Warning,
-                        "Configuration line %d: spot color left out: it needs a name and a color",
-                        element.line);
+        run_.log.logMessage(
+            Warning, "Configuration line %d: spot color left out: it needs a name and a color",
+            element.line);
     else if (!cmyk)
-        run_.logMessage(Warning,
-                        "Configuration line %d: spot color left out: its color is not "
-                        "cmyk(c,m,y,k) or rgb(...)",
-                        element.line);
+        run_.log.logMessage(Warning,
+                            "Configuration line %d: spot color left out: its color is not "
+                            "cmyk(c,m,y,k) or rgb(...)",
+                            element.line);
     if (!name) return;
     std::string key(*name);
     // Such inks are reported where an entry uses them (a PDF name holds no NUL).
     if (!cmyk || key.find('\0') != std::string::npos) {
-        if (!cmyk) run_.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
+        if (!cmyk) run_.config.invalidSpotColors.emplace(key, color ? std::string(*color) : "");
         return;
     }
     if (storedSpots_.count(key)) return;
     // The colour space that names this ink must fit its buffer when written.
     if (separationBody(key, cmyk->cyan, cmyk->magenta, cmyk->yellow, cmyk->black).size() >
         kMaxSeparationBody) {
-        run_.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
+        run_.log.logMessage(Error, "Spot color name too long: %.*s", kShownNameBytes, key.c_str());
         return;
     }
     storedSpots_.insert(key);
@@ -161,7 +161,7 @@ void ConfigurationLoader::readCustomColors() {
         void item(const XmlElement& element) override {
             std::optional<std::string_view> name = attributeText(element, "name");
             custom.reset();
-            if (!name || run.customColors.count(std::string(*name))) return;
+            if (!name || run.config.customColors.count(std::string(*name))) return;
             custom = CustomColor{std::string(*name), {}};
         }
         void color(const XmlElement& element) override {
@@ -171,11 +171,11 @@ void ConfigurationLoader::readCustomColors() {
             if (!custom) return;
             noColorIsNoInk(custom->colors);
             std::string key = custom->name;
-            run.customColors.emplace(std::move(key), std::move(*custom));
+            run.config.customColors.emplace(std::move(key), std::move(*custom));
             custom.reset();
         }
     } pass(run_);
-    run_.customColors.clear();
+    run_.config.customColors.clear();
     parse(pass);
 }
 
@@ -198,18 +198,18 @@ void ConfigurationLoader::readColorMap() {
 // neither resolved nor converted later.
 void ConfigurationLoader::readMapAttributes(const XmlElement& colorMap) {
     std::optional<std::string_view> conversion = attributeText(colorMap, "defaultColorConversion");
-    run_.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
+    run_.config.cmykConversion = conversion && equalsIgnoreCase(*conversion, "cmyk");
     std::optional<std::string_view> text = attributeText(colorMap, "errorColor");
     std::optional<ColorFunction> function;
     if (text) function = parseColorFunction(*text);
     if (!function) return;
-    ColorSpec& spec = run_.errorColor;
+    ColorSpec& spec = run_.config.errorColor;
     if (equalsIgnoreCase(function->name, "cmyk")) {
-        checkCmykComponents(run_, colorMap, function->arguments);
+        checkCmykComponents(run_.log, colorMap, function->arguments);
         if (!parseCmykArguments(function->arguments)) {
-            run_.logMessage(Warning,
-                            "Configuration line %d: errorColor is not four numbers; red is used",
-                            colorMap.line);
+            run_.log.logMessage(
+                Warning, "Configuration line %d: errorColor is not four numbers; red is used",
+                colorMap.line);
             return;
         }
         spec.kind = ColorKind::Cmyk;
@@ -238,12 +238,12 @@ void ConfigurationLoader::storeColorMaps() {
     std::erase_if(entries_, [&](const ColorMapTable::value_type& entry) {
         return isArgb(entry) == moveArgb;
     });
-    run_.argbColorMap.assign(std::move(moveArgb ? moved : entries_));
-    run_.rgbColorMap.assign(std::move(moveArgb ? entries_ : moved));
+    run_.config.argbColorMap.assign(std::move(moveArgb ? moved : entries_));
+    run_.config.rgbColorMap.assign(std::move(moveArgb ? entries_ : moved));
 }
 
 void ConfigurationLoader::startEntry(const XmlElement& entry) {
-    entryMessagesAt_ = run_.messages.size();
+    entryMessagesAt_ = run_.log.messages.size();
     entryColors_.clear();
     entry_ = EntryReport{};
     entry_.line = entry.line;
@@ -256,25 +256,25 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
     if (tableLoaded_) s52Spec = attributeText(entry, "s52ColorSpec");
     if (!tableGiven_ && !tableMissReported_ && attributeText(entry, "s52ColorSpec")) {
         tableMissReported_ = true;
-        run_.logMessage(Warning,
-                        "Configuration line %d: s52ColorSpec is ignored without an S-52 color "
-                        "table argument",
-                        entry.line);
+        run_.log.logMessage(Warning,
+                            "Configuration line %d: s52ColorSpec is ignored without an S-52 color "
+                            "table argument",
+                            entry.line);
     }
     std::vector<std::string> fields;
     if (s52Spec) fields = splitTokens(*s52Spec, ",");
     if (!fields.empty()) {
-        auto token = run_.s52Table.find(fields[0]);
-        if (token == run_.s52Table.end()) {
-            run_.logMessage(Error, "Undefined S-52 color token %s", fields[0].c_str());
+        auto token = run_.config.s52Table.find(fields[0]);
+        if (token == run_.config.s52Table.end()) {
+            run_.log.logMessage(Error, "Undefined S-52 color token %s", fields[0].c_str());
         } else {
             key = token->second;
             if (fields.size() == 2) {
                 std::optional<uint32_t> alpha = transparencyAlpha(fields[1]);
                 if (!alpha)
-                    run_.logMessage(Warning,
-                                    "Invalid S-52 transparency value '%s'. Defaulting to 0.",
-                                    fields[1].c_str());
+                    run_.log.logMessage(Warning,
+                                        "Invalid S-52 transparency value '%s'. Defaulting to 0.",
+                                        fields[1].c_str());
                 key |= alpha.value_or(0xFFu) << 24;
             }
             hasSource = true;
@@ -297,16 +297,16 @@ void ConfigurationLoader::storeEntry() {
     entryColors_ = {};
     noColorIsNoInk(colors);
     if (entry_.hasKey) {
-        int32_t errorsBefore = run_.log.errors;
+        int32_t errorsBefore = run_.log.logger.errors;
         run_.resolveColors(colors);
-        entry_.errorColor = run_.log.errors != errorsBefore;
+        entry_.errorColor = run_.log.logger.errors != errorsBefore;
         // Of entries with the same key the first one stays (assign keeps it).
         if (run_.entryReports) entry_.stored = stored_.insert(entry_.key).second;
         entries_.emplace_back(entry_.key, colors);
     }
     if (!run_.entryReports) return;
     entry_.colors = std::move(colors);
-    entry_.messages = run_.messages.substr(entryMessagesAt_);
+    entry_.messages = run_.log.messages.substr(entryMessagesAt_);
     run_.entryReports->push_back(std::move(entry_));
 }
 
@@ -318,12 +318,12 @@ bool RunConfiguration::loadConfiguration(const std::string& configPath,
     int openError = 0;
     std::optional<std::string> source = readFileBytes(configPath, openError);
     if (!source) {
-        logFileError(openError, "Cannot open configuration file: %s", configPath.c_str());
-        flushLog();
+        log.logFileError(openError, "Cannot open configuration file: %s", configPath.c_str());
+        log.flushLog();
         return false;
     }
-    checkConfigurationShape(*this, *source);
+    checkConfigurationShape(log, *source);
     ConfigurationLoader(*this, *source, tablePath != nullptr, tableLoaded).load();
-    flushLog();
+    log.flushLog();
     return true;
 }

@@ -1,5 +1,6 @@
-// The run's colour configuration and the log that loading it reports to; the
-// loading functions are defined in config/ (one file each, named below).
+// Loading a colour configuration file into the run's colour records, with
+// its problems told to the run log; the loading functions are defined in
+// config/ (one file each, named below).
 #pragma once
 
 #include <string>
@@ -10,8 +11,12 @@
 
 struct XmlElement;
 
-class RunConfiguration : public ColorConfig, public RunLog {
+class RunConfiguration {
   public:
+    RunConfiguration(ColorConfig& config, RunLog& log) : config(config), log(log) {}
+
+    ColorConfig& config;
+    RunLog& log;
     std::vector<EntryReport>* entryReports = nullptr;  // filled while loading when set
 
     // color_spec_reader.cpp

@@ -16,10 +16,10 @@ constexpr size_t kFieldsNeeded = 9;
 }  // namespace
 
 bool RunConfiguration::loadS52Table(const std::string& path) {
-    s52Table.clear();
+    config.s52Table.clear();
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) {
-        logFileError(errno, "Cannot open S-52 color table: %s", path.c_str());
+        log.logFileError(errno, "Cannot open S-52 color table: %s", path.c_str());
         return false;
     }
     // Only whether a size can be taken counts; the reading never trusts it.
@@ -42,7 +42,7 @@ bool RunConfiguration::loadS52Table(const std::string& path) {
         uint32_t green = static_cast<uint32_t>(readInt32(record.fields[6]));
         uint32_t blue = static_cast<uint32_t>(readInt32(record.fields[7]));
         // Components are not masked: out-of-range values spill into the next byte.
-        s52Table.emplace(record.fields[0], (((red << 8) | green) << 8) | blue);
+        config.s52Table.emplace(record.fields[0], (((red << 8) | green) << 8) | blue);
     }
     return true;
 }

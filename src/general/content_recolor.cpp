@@ -398,12 +398,13 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     result.rgb = true;
     uint32_t rgb = rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
     result.key = (alphaByte(state_.fillOpacity) << 24) | rgb;
-    if (auto argb = run_.argbColorMap.find(result.key); argb != run_.argbColorMap.end())
+    if (auto argb = run_.config.argbColorMap.find(result.key);
+        argb != run_.config.argbColorMap.end())
         result.colors = &argb->second;
-    else if (auto plain = run_.rgbColorMap.find(rgb); plain != run_.rgbColorMap.end())
+    else if (auto plain = run_.config.rgbColorMap.find(rgb); plain != run_.config.rgbColorMap.end())
         result.colors = &plain->second;
     else
-        result.convert = run_.cmykConversion;
+        result.convert = run_.config.cmykConversion;
     return result;
 }
 

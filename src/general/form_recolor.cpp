@@ -31,16 +31,16 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
     QPDFObjGen id = stream.getObjGen();
     if (std::find(painting_.begin(), painting_.end(), id) != painting_.end()) {
         if (!toldCycle_)
-            run_.logMessage(Warning,
-                            "Form (object %d) paints itself: that painting is left as it is",
-                            id.getObj());
+            run_.log.logMessage(Warning,
+                                "Form (object %d) paints itself: that painting is left as it is",
+                                id.getObj());
         toldCycle_ = true;
         return {};
     }
     if (painting_.size() >= kMaxDepth) {
         if (!toldDepth_)
-            run_.logMessage(Warning, "Forms nested more than %zu deep are left as they are",
-                            kMaxDepth);
+            run_.log.logMessage(Warning, "Forms nested more than %zu deep are left as they are",
+                                kMaxDepth);
         toldDepth_ = true;
         return {};
     }
@@ -55,8 +55,9 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
     try {
         readStreamData(stream, data);
     } catch (const std::exception& e) {
-        run_.logMessage(Warning, "Cannot read the content of form (object %d), left as it is: %s",
-                        id.getObj(), e.what());
+        run_.log.logMessage(Warning,
+                            "Cannot read the content of form (object %d), left as it is: %s",
+                            id.getObj(), e.what());
         done_.emplace(key, Result{});
         return {};
     }

@@ -121,11 +121,12 @@ void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& form
 
 void logPage(RunContext& run, const PageWork& work) {
     if (work.counts.firstColorOnly > 0)
-        run.logMessage(Warning,
-                       "Page %lld: %zu painting operations of text, or of paths among other "
-                       "operators, are painted with their first output colour only, without its "
-                       "overprint or opacity",
-                       static_cast<long long>(work.number), work.counts.firstColorOnly);
+        run.log.logMessage(
+            Warning,
+            "Page %lld: %zu painting operations of text, or of paths among other "
+            "operators, are painted with their first output colour only, without its "
+            "overprint or opacity",
+            static_cast<long long>(work.number), work.counts.firstColorOnly);
 }
 
 RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t inks) {
@@ -152,13 +153,13 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
                   FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     if (pages.empty()) {
-        run.logMessage(Error, "%s has no pages", inputPath.c_str());
+        run.log.logMessage(Error, "%s has no pages", inputPath.c_str());
         return false;
     }
     if (selection.highest() > static_cast<int64_t>(pages.size())) {
-        run.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
-                       static_cast<long long>(selection.highest()), inputPath.c_str(), pages.size(),
-                       pages.size() == 1 ? "" : "s");
+        run.log.logMessage(Error, "Page %lld is not in %s, which has %zu page%s",
+                           static_cast<long long>(selection.highest()), inputPath.c_str(),
+                           pages.size(), pages.size() == 1 ? "" : "s");
         return false;
     }
     std::set<QPDFObjGen> elsewhere;
@@ -210,16 +211,17 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
             return -1;
         reportSummary(run, summarize(work, inks.written()));
 
-        run.logMessage(Info, "Output: %s", outputPath.c_str());
+        run.log.logMessage(Info, "Output: %s", outputPath.c_str());
         std::error_code ignored;
         if (std::filesystem::is_directory(outputPath, ignored)) {
-            run.logMessage(Error, "Cannot write output file: %s is a directory",
-                           outputPath.c_str());
+            run.log.logMessage(Error, "Cannot write output file: %s is a directory",
+                               outputPath.c_str());
             return -1;
         }
         output.emplace(outputPath, &run.threads);
         if (!output->open()) {
-            run.logFileError(output->error(), "Cannot open output file: %s", outputPath.c_str());
+            run.log.logFileError(output->error(), "Cannot open output file: %s",
+                                 outputPath.c_str());
             return -1;
         }
         OutputPipeline sink(*output, !pdf.isEncrypted());
@@ -233,19 +235,19 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         if (!pdf.isEncrypted()) writer.setStaticID(true);
         writer.write();
         if (!pdf.isEncrypted() && !sink.madeId())
-            run.logMessage(Warning,
-                           "The output's /ID is qpdf's fixed one: this qpdf writes it "
-                           "in a way the tool does not know");
+            run.log.logMessage(Warning,
+                               "The output's /ID is qpdf's fixed one: this qpdf writes it "
+                               "in a way the tool does not know");
         logRepairs(pdf, run);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         logRepairs(pdf, run);
-        run.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
+        run.log.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
         return -1;
     }
     if (!output->commit()) {
-        run.logFileError(output->error(), "Cannot write output file: %s", outputPath.c_str());
+        run.log.logFileError(output->error(), "Cannot write output file: %s", outputPath.c_str());
         return -1;
     }
     return 0;
@@ -283,7 +285,7 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
         throw;
     } catch (const std::exception& e) {
         logRepairs(pdf, run);
-        run.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
+        run.log.logMessage(Error, "Cannot process %s: %s", inputPath.c_str(), e.what());
         return false;
     }
     logRepairs(pdf, run);

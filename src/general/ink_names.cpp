@@ -7,8 +7,8 @@
 const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     auto found = inks_.find(spotName);
     if (found != inks_.end()) return &found->second;
-    auto spot = run_.spotColors.find(spotName);
-    if (spot == run_.spotColors.end()) return nullptr;
+    auto spot = run_.config.spotColors.find(spotName);
+    if (spot == run_.config.spotColors.end()) return nullptr;
     const SpotColor& ink = spot->second;
     std::string body = separationBody(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
     Ink made{spareName(), pdf_.makeIndirectObject(QPDFObjectHandle::parse(body))};

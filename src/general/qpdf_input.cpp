@@ -15,20 +15,20 @@ bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
     } catch (const QPDFExc& e) {
         logRepairs(pdf, run);
         if (e.getErrorCode() == qpdf_e_password)
-            run.logMessage(Error, "%s is encrypted and needs a password", path.c_str());
+            run.log.logMessage(Error, "%s is encrypted and needs a password", path.c_str());
         else
-            run.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(),
-                           e.getMessageDetail().c_str());
+            run.log.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(),
+                               e.getMessageDetail().c_str());
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         logRepairs(pdf, run);
-        run.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(), e.what());
+        run.log.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(), e.what());
     }
     return false;
 }
 
 void logRepairs(QPDF& pdf, RunContext& run) {
     for (const QPDFExc& warning : pdf.getWarnings())
-        run.logMessage(Warning, "Repaired: %s", warning.what());
+        run.log.logMessage(Warning, "Repaired: %s", warning.what());
 }

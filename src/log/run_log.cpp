@@ -43,23 +43,23 @@ const char* levelWord(int32_t level) {
 
 void RunLog::openLog() {
     {
-        std::lock_guard<std::mutex> lock(log.mutex);
-        log.dir = "./";
-        log.prefix = "tint-press";
-        for (char& c : log.prefix)
+        std::lock_guard<std::mutex> lock(logger.mutex);
+        logger.dir = "./";
+        logger.prefix = "tint-press";
+        for (char& c : logger.prefix)
             if (c == '/') c = '_';
     }
     messages.clear();
-    std::lock_guard<std::mutex> lock(log.mutex);
-    if (!log.requestedPath.empty()) {
+    std::lock_guard<std::mutex> lock(logger.mutex);
+    if (!logger.requestedPath.empty()) {
         // A name the user chose is theirs to reuse.
-        log.path = log.requestedPath;
-        std::FILE* file = std::fopen(log.path.c_str(), "w");
+        logger.path = logger.requestedPath;
+        std::FILE* file = std::fopen(logger.path.c_str(), "w");
         if (file) {
             std::fclose(file);
         } else {
             reportLogFailure("cannot create log file", errno);
-            log.path.clear();
+            logger.path.clear();
         }
         return;
     }
@@ -67,30 +67,30 @@ void RunLog::openLog() {
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[1024];
-    std::snprintf(stamp, sizeof stamp, "%s-%4.4d%.2d%.2d.%.2d%.2d%.2d", log.prefix.c_str(),
+    std::snprintf(stamp, sizeof stamp, "%s-%4.4d%.2d%.2d.%.2d%.2d%.2d", logger.prefix.c_str(),
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec);
     // Never reuse another run's log: a name already taken gets the next suffix.
-    std::string candidate = log.dir + stamp + ".log";
+    std::string candidate = logger.dir + stamp + ".log";
     int failure = createExclusive(candidate);
     for (int suffix = 2; failure == EEXIST && suffix <= kMaxLogSuffix; ++suffix) {
-        candidate = log.dir + stamp + "-" + std::to_string(suffix) + ".log";
+        candidate = logger.dir + stamp + "-" + std::to_string(suffix) + ".log";
         failure = createExclusive(candidate);
     }
     if (failure != 0) {
-        log.path = candidate;
+        logger.path = candidate;
         reportLogFailure("cannot create log file", failure);
-        log.path.clear();
+        logger.path.clear();
         return;
     }
-    log.path = candidate;
+    logger.path = candidate;
 }
 
 void RunLog::reportLogFailure(const char* what, int osError) {
-    if (log.fileFailed) return;
-    log.fileFailed = true;
-    std::fprintf(stderr, "%s: %s %s: %s; the run goes on without it\n", log.program.c_str(), what,
-                 log.path.c_str(), std::strerror(osError));
+    if (logger.fileFailed) return;
+    logger.fileFailed = true;
+    std::fprintf(stderr, "%s: %s %s: %s; the run goes on without it\n", logger.program.c_str(),
+                 what, logger.path.c_str(), std::strerror(osError));
 }
 
 void RunLog::record(int32_t level, const char* text, int osError) {
@@ -98,17 +98,17 @@ void RunLog::record(int32_t level, const char* text, int osError) {
     messages += text;
     messages += '\n';
     if (level != Error && level != Warning) return;
-    ++log.problems;
-    if (level == Error) ++log.errors;
-    if (!log.echo || (level == Warning && log.quiet)) return;
-    std::string line = log.program + ": " + levelWord(level) + text;
+    ++logger.problems;
+    if (level == Error) ++logger.errors;
+    if (!logger.echo || (level == Warning && logger.quiet)) return;
+    std::string line = logger.program + ": " + levelWord(level) + text;
     if (osError != 0) line += std::string(": ") + std::strerror(osError);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void RunLog::logMessage(int32_t level, const char* format, ...) {
-    if (level > log.threshold) return;
+    if (level > logger.threshold) return;
     char text[2048];
     va_list arguments;
     va_start(arguments, format);
@@ -127,10 +127,10 @@ void RunLog::logFileError(int osError, const char* format, ...) {
 }
 
 void RunLog::flushLog() {
-    if (!log.path.empty() && !messages.empty()) {
-        std::lock_guard<std::mutex> lock(log.mutex);
+    if (!logger.path.empty() && !messages.empty()) {
+        std::lock_guard<std::mutex> lock(logger.mutex);
         errno = 0;
-        std::FILE* file = std::fopen(log.path.c_str(), "a");
+        std::FILE* file = std::fopen(logger.path.c_str(), "a");
         if (!file) {
             reportLogFailure("cannot write log file", errno);
         } else {

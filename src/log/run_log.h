@@ -9,7 +9,7 @@
 
 class RunLog {
   public:
-    Logger log;
+    Logger logger;
     std::string messages;  // waiting to be flushed to the log file
 
     void openLog();

@@ -119,19 +119,20 @@ std::string PdfDocument::createdObjectText(int32_t number) const {
 }
 
 bool PdfDocument::writeOutput(const std::string& path) {
-    run.logMessage(Info, "Output: %s", path.c_str());
+    run.log.logMessage(Info, "Output: %s", path.c_str());
     if (!editsFit(*this)) {
-        run.logMessage(Error, "Edits do not fit the input objects; not writing %s", path.c_str());
+        run.log.logMessage(Error, "Edits do not fit the input objects; not writing %s",
+                           path.c_str());
         return false;
     }
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        run.logMessage(Error, "Cannot write output file: %s is a directory", path.c_str());
+        run.log.logMessage(Error, "Cannot write output file: %s is a directory", path.c_str());
         return false;
     }
     StagedFile out(path, &run.threads);
     if (!out.open()) {
-        run.logFileError(out.error(), "Cannot open output file: %s", path.c_str());
+        run.log.logFileError(out.error(), "Cannot open output file: %s", path.c_str());
         return false;
     }
     StableBytes in = input.stable();
@@ -186,7 +187,7 @@ bool PdfDocument::writeOutput(const std::string& path) {
     out.write(section);
     if (xref > kMaxXrefOffset || !out.commit()) {
         for (auto& [key, entry] : objectsByOffset) entry.offset = key < xrefStart ? key : 0;
-        run.logFileError(out.error(), "Cannot write output file: %s", path.c_str());
+        run.log.logFileError(out.error(), "Cannot write output file: %s", path.c_str());
         return false;
     }
     return true;

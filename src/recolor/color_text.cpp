@@ -78,8 +78,8 @@ std::string outputColorOperators(const ColorSpec& color, std::string_view space,
 bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::string& text) {
     std::string space;
     if (color.kind == ColorKind::Spot) {
-        auto spot = document.run.spotColors.find(color.name);
-        if (spot == document.run.spotColors.end()) return true;
+        auto spot = document.run.config.spotColors.find(color.name);
+        if (spot == document.run.config.spotColors.end()) return true;
         const SpotColor& ink = spot->second;
         space = document.separationColorSpace(ink);
     }

@@ -50,7 +50,7 @@ bool ColorTextCache::output(const ColorSpec& color, CacheRef<Operators>& operato
         // formatOutputColor leaves the text alone for an undefined spot colour.
         output.writes = formatOutputColor(document_, color, output.operators.text);
         output.keepsText =
-            color.kind == ColorKind::Spot && document_.run.spotColors.count(color.name) == 0;
+            color.kind == ColorKind::Spot && document_.run.config.spotColors.count(color.name) == 0;
     }
     if (output.writes && !output.keepsText) operators = {output.operators, generation_};
     return output.writes;

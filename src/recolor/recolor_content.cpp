@@ -252,7 +252,7 @@ bool PdfDocument::recolorContent() {
                   " at offset " + std::to_string(at) + ", " + why;
     };
     if (!refusal.empty()) {
-        run.logMessage(Error, "%s", refusal.c_str());
+        run.log.logMessage(Error, "%s", refusal.c_str());
         return false;
     }
     InheritedColorCheck inherited(text);
@@ -282,14 +282,15 @@ bool PdfDocument::recolorContent() {
         const uint32_t key = (static_cast<uint32_t>(colorRun.alpha) << 24) | rgb;
 
         const std::vector<ColorSpec>* colors = nullptr;
-        if (auto argb = run.argbColorMap.find(key); argb != run.argbColorMap.end())
+        if (auto argb = run.config.argbColorMap.find(key); argb != run.config.argbColorMap.end())
             colors = &argb->second;
-        else if (auto plain = run.rgbColorMap.find(rgb); plain != run.rgbColorMap.end())
+        else if (auto plain = run.config.rgbColorMap.find(rgb);
+                 plain != run.config.rgbColorMap.end())
             colors = &plain->second;
 
         if (colors != nullptr) {
             tally.mapped.insert(key);
-        } else if (run.cmykConversion) {
+        } else if (run.config.cmykConversion) {
             tally.converted.insert(key);
         } else {
             tally.left.insert(key);
@@ -304,7 +305,7 @@ bool PdfDocument::recolorContent() {
                                   previousColorText, repeat, copies))
                 return refuse(colorRun, "sets a colour inside a text object",
                               "which the line engine does not read");
-        } else if (!run.cmykConversion) {
+        } else if (!run.config.cmykConversion) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
             EditList::TextId converted = cache.converted(*line, key);
@@ -313,7 +314,7 @@ bool PdfDocument::recolorContent() {
         }
     });
     if (!refusal.empty()) {
-        run.logMessage(Error, "%s", refusal.c_str());
+        run.log.logMessage(Error, "%s", refusal.c_str());
         return false;
     }
     if (dictionary.dictLength <= 0) return true;

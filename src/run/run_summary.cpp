@@ -21,9 +21,9 @@ void reportSummary(RunContext& run, const RunSummary& summary) {
                        formatText("%zu converted, %zu left as %s, ", summary.converted,
                                   summary.left, summary.left == 1 ? "it was" : "they were") +
                        counted(summary.inks, "ink", "inks") + " written";
-    run.logMessage(Info, "Summary: %s", text.c_str());
+    run.log.logMessage(Info, "Summary: %s", text.c_str());
     // With conversion asked for, what still paints RGB is a problem for the printer.
-    int32_t level = run.cmykConversion ? Warning : Info;
+    int32_t level = run.config.cmykConversion ? Warning : Info;
     std::string pages;
     for (const RunSummary::StillRgb& page : summary.stillRgb) {
         std::string parts;
@@ -37,12 +37,12 @@ void reportSummary(RunContext& run, const RunSummary& summary) {
         add(page.paintings, "painting operation", "painting operations");
         if (page.paintings > 0) parts += " in colours left by the configuration";
         if (parts.empty()) continue;
-        run.logMessage(level, "Still RGB on page %lld: %s", static_cast<long long>(page.page),
-                       parts.c_str());
+        run.log.logMessage(level, "Still RGB on page %lld: %s", static_cast<long long>(page.page),
+                           parts.c_str());
         pages +=
             formatText("%spage %lld", pages.empty() ? "" : ", ", static_cast<long long>(page.page));
     }
     if (!pages.empty()) text += "; still RGB on " + pages;
-    if (run.log.echo && !run.log.quiet)
-        std::fprintf(stderr, "%s: %s\n", run.log.program.c_str(), text.c_str());
+    if (run.log.logger.echo && !run.log.logger.quiet)
+        std::fprintf(stderr, "%s: %s\n", run.log.logger.program.c_str(), text.c_str());
 }

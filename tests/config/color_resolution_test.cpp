@@ -24,16 +24,16 @@ ColorSpec withLooks(ColorSpec s, float tint, bool overprint, float opacity) {
 
 // A configuration with one spot colour and a few custom colours to resolve against.
 void configure(RunContext& run, bool cmykConversion) {
-    run.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
-    run.customColors["BlueGrey"] =
+    run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
+    run.config.customColors["BlueGrey"] =
         CustomColor{"BlueGrey",
                     {withLooks(spec(ColorKind::Spot, "", "Blue"), 0.6f, false, -1),
                      withLooks(spec(ColorKind::Cmyk, "0,0,0,0.2"), 1, true, -1)}};
-    run.customColors["Red"] = CustomColor{"Red", {spec(ColorKind::Rgb, "#FF0000")}};
-    run.customColors["Nested"] = CustomColor{"Nested", {spec(ColorKind::Custom, "", "Red")}};
-    run.customColors["Ghost"] = CustomColor{"Ghost", {spec(ColorKind::Spot, "", "Ghost")}};
-    run.errorColor = withLooks(spec(ColorKind::Rgb, "1.0 0.0 1.0"), 1, false, 1);
-    run.cmykConversion = cmykConversion;
+    run.config.customColors["Red"] = CustomColor{"Red", {spec(ColorKind::Rgb, "#FF0000")}};
+    run.config.customColors["Nested"] = CustomColor{"Nested", {spec(ColorKind::Custom, "", "Red")}};
+    run.config.customColors["Ghost"] = CustomColor{"Ghost", {spec(ColorKind::Spot, "", "Ghost")}};
+    run.config.errorColor = withLooks(spec(ColorKind::Rgb, "1.0 0.0 1.0"), 1, false, 1);
+    run.config.cmykConversion = cmykConversion;
 }
 
 struct ResolveCase {
@@ -55,9 +55,9 @@ TEST_P(ResolveColorsTest, Resolves) {
     RunContext run;
     configure(run, c.cmykConversion);
     std::vector<ColorSpec> list = c.input;
-    EXPECT_TRUE(run.resolveColors(list));
+    EXPECT_TRUE(RunConfiguration(run.config, run.log).resolveColors(list));
     EXPECT_EQ(describeList(list), c.resolved);
-    EXPECT_EQ(run.messages, c.messages);
+    EXPECT_EQ(run.log.messages, c.messages);
 }
 
 const std::string kError = "Rgb 1.0 0.0 1.0 opacity=1";
@@ -169,11 +169,11 @@ TEST(ResolveColors, EveryEntryGetsItsOwnCopyOfCustomColors) {
     configure(run, true);
     std::vector<ColorSpec> first{spec(ColorKind::Custom, "", "Red")};
     std::vector<ColorSpec> second = first;
-    run.resolveColors(first);
-    run.resolveColors(second);
+    RunConfiguration(run.config, run.log).resolveColors(first);
+    RunConfiguration(run.config, run.log).resolveColors(second);
     EXPECT_EQ(describeList(first), "Cmyk 0.0000 1.0000 1.0000 0.0000");
     EXPECT_EQ(describeList(second), "Cmyk 0.0000 1.0000 1.0000 0.0000");
-    EXPECT_EQ(describeList(run.customColors["Red"].colors), "Rgb #FF0000");
+    EXPECT_EQ(describeList(run.config.customColors["Red"].colors), "Rgb #FF0000");
 }
 
 }  // namespace

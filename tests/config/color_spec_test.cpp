@@ -29,11 +29,12 @@ TEST_P(ColorSpecTest, Reads) {
     ASSERT_NE(element, nullptr);
     RunContext run;
     ColorSpec spec;
-    EXPECT_EQ(run.parseColorSpec(element->element(), spec), c.usable);
+    EXPECT_EQ(RunConfiguration(run.config, run.log).parseColorSpec(element->element(), spec),
+              c.usable);
     if (c.usable) {
         EXPECT_EQ(describeSpec(spec), c.spec);
     }
-    EXPECT_EQ(run.messages, c.messages);
+    EXPECT_EQ(run.log.messages, c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +72,7 @@ std::string listOf(const std::string& xml, bool customDefinition, RunContext& ru
     XmlDocument document = parseXmlText(xml);
     std::vector<ColorSpec> list;
     for (const XmlNode* color : selectNodes(*document.root, "E/Color"))
-        run.addColor(color->element(), customDefinition, list);
+        RunConfiguration(run.config, run.log).addColor(color->element(), customDefinition, list);
     return describeList(list);
 }
 
@@ -80,7 +81,8 @@ TEST(ColorList, UnusableColorsStayAsInvalid) {
     EXPECT_EQ(
         listOf("<E><Color type='rgb' value='#FF0000'/><Color/><Color type='x'/></E>", false, run),
         "Rgb #FF0000; Invalid; Invalid");
-    EXPECT_EQ(run.messages, "Error: Color type not specified.\nError: Undefined color type: x\n");
+    EXPECT_EQ(run.log.messages,
+              "Error: Color type not specified.\nError: Undefined color type: x\n");
 }
 
 TEST(ColorList, CustomDefinitionCannotNameCustomColor) {
@@ -88,7 +90,7 @@ TEST(ColorList, CustomDefinitionCannotNameCustomColor) {
     const std::string xml = "<E><Color type='custom' name='G'/><Color type='null'/></E>";
     EXPECT_EQ(listOf(xml, true, run), "Invalid name=G; Null");
     EXPECT_EQ(listOf(xml, false, run), "Custom name=G; Null");
-    EXPECT_EQ(run.messages, "");
+    EXPECT_EQ(run.log.messages, "");
 }
 
 }  // namespace

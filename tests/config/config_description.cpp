@@ -55,20 +55,20 @@ std::string describeList(const std::vector<ColorSpec>& list) {
 
 std::vector<std::string> describeConfig(const RunContext& run) {
     std::vector<std::string> lines;
-    for (const auto& [name, spot] : run.spotColors) {
+    for (const auto& [name, spot] : run.config.spotColors) {
         char text[160];
         std::snprintf(text, sizeof text, " %f %f %f %f", spot.cyan, spot.magenta, spot.yellow,
                       spot.black);
         lines.push_back("spot " + name + text + (spot.name == name ? "" : " (name differs)"));
     }
-    for (const auto& [name, custom] : run.customColors)
+    for (const auto& [name, custom] : run.config.customColors)
         lines.push_back("custom " + name + ": " + describeList(custom.colors));
-    std::string error = describeSpec(run.errorColor);
+    std::string error = describeSpec(run.config.errorColor);
     if (error != "Rgb 1.0 0.0 0.0 opacity=1") lines.push_back("error " + error);
-    if (run.cmykConversion) lines.push_back("cmyk conversion");
-    for (const auto& [key, list] : run.argbColorMap)
+    if (run.config.cmykConversion) lines.push_back("cmyk conversion");
+    for (const auto& [key, list] : run.config.argbColorMap)
         lines.push_back("argb " + hexKey(key) + ": " + describeList(list));
-    for (const auto& [key, list] : run.rgbColorMap)
+    for (const auto& [key, list] : run.config.rgbColorMap)
         lines.push_back("rgb " + hexKey(key) + ": " + describeList(list));
     return lines;
 }

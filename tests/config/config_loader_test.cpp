@@ -23,13 +23,13 @@ struct Loaded {
 // load is part of what is checked.
 Loaded loadIn(const TempDir& dir, const std::string& configPath, const std::string* tablePath) {
     RunContext run;
-    run.log.path = (dir / "run.log").string();
+    run.log.logger.path = (dir / "run.log").string();
     Loaded loaded;
     loaded.result = run.loadConfiguration(configPath, tablePath);
     loaded.config = describeConfig(run);
     loaded.log = readFile(dir / "run.log");
     if (loaded.result) {
-        EXPECT_EQ(run.messages, "") << "messages left unflushed";
+        EXPECT_EQ(run.log.messages, "") << "messages left unflushed";
     }
     return loaded;
 }
@@ -373,11 +373,12 @@ TEST(ConfigLoader, MissingFileLoadsNothingButTheTable) {
     writeFile(dir / "table.txt", kTokens);
     std::string tablePath = (dir / "table.txt").string();
     RunContext run;
-    run.log.path = (dir / "run.log").string();
+    run.log.logger.path = (dir / "run.log").string();
     EXPECT_FALSE(run.loadConfiguration((dir / "absent.xml").string(), &tablePath));
-    EXPECT_EQ(run.s52Table.size(), 8u);
-    EXPECT_TRUE(run.argbColorMap.empty() && run.rgbColorMap.empty() && run.spotColors.empty());
-    EXPECT_EQ(run.errorColor.kind, ColorKind::Null);
+    EXPECT_EQ(run.config.s52Table.size(), 8u);
+    EXPECT_TRUE(run.config.argbColorMap.empty() && run.config.rgbColorMap.empty() &&
+                run.config.spotColors.empty());
+    EXPECT_EQ(run.config.errorColor.kind, ColorKind::Null);
     EXPECT_EQ(readFile(dir / "run.log"),
               "Error: Cannot open configuration file: " + (dir / "absent.xml").string() + "\n\n");
 }

@@ -23,10 +23,10 @@ TEST_P(S52TableTest, Loads) {
     TempDir dir;
     writeFile(dir / "table.txt", c.file);
     RunContext run;
-    run.s52Table["OLD"] = 1;
-    EXPECT_TRUE(run.loadS52Table((dir / "table.txt").string()));
-    EXPECT_EQ(run.s52Table, c.expected);
-    EXPECT_EQ(run.messages, "");
+    run.config.s52Table["OLD"] = 1;
+    EXPECT_TRUE(RunConfiguration(run.config, run.log).loadS52Table((dir / "table.txt").string()));
+    EXPECT_EQ(run.config.s52Table, c.expected);
+    EXPECT_EQ(run.log.messages, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(S52Table, MissingFileIsReportedAndEmptiesTable) {
     TempDir dir;
     RunContext run;
-    run.s52Table["OLD"] = 1;
+    run.config.s52Table["OLD"] = 1;
     std::string path = (dir / "none.txt").string();
-    EXPECT_FALSE(run.loadS52Table(path));
-    EXPECT_TRUE(run.s52Table.empty());
-    EXPECT_EQ(run.messages, "Error: Cannot open S-52 color table: " + path + "\n");
+    EXPECT_FALSE(RunConfiguration(run.config, run.log).loadS52Table(path));
+    EXPECT_TRUE(run.config.s52Table.empty());
+    EXPECT_EQ(run.log.messages, "Error: Cannot open S-52 color table: " + path + "\n");
 }
 
 TEST(S52Table, LargeTableReadsInOnePass) {
@@ -75,8 +75,8 @@ TEST(S52Table, LargeTableReadsInOnePass) {
     for (int i = 0; i < 50000; ++i) file += "T" + std::to_string(i) + ";a;b;c;d;1;2;3;e;f\n";
     writeFile(dir / "table.txt", file);
     RunContext run;
-    EXPECT_TRUE(run.loadS52Table((dir / "table.txt").string()));
-    EXPECT_EQ(run.s52Table.size(), 50000u);
+    EXPECT_TRUE(RunConfiguration(run.config, run.log).loadS52Table((dir / "table.txt").string()));
+    EXPECT_EQ(run.config.s52Table.size(), 50000u);
 }
 
 }  // namespace

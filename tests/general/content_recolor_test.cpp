@@ -56,16 +56,16 @@ class RecolorPage {
         page.getKey("/Resources").getKey("/ColorSpace").getKey("/ICC").appendItem(profile);
         QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)),
                                             false);
-        run.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
+        run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
         // Red at any opacity: the spot Blue; green only when opaque: CMYK.
-        run.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
-        run.argbColorMap[0xFF00FF00] = {cmyk("0 0 0 1")};
+        run.config.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
+        run.config.argbColorMap[0xFF00FF00] = {cmyk("0 0 0 1")};
         // Blue: two colours, the second overprinting.
-        run.rgbColorMap[0x0000FF] = {spot("Blue"), cmyk("0 0 0 0.2", true)};
+        run.config.rgbColorMap[0x0000FF] = {spot("Blue"), cmyk("0 0 0 0.2", true)};
     }
 
     std::string recolor(const std::string& content, bool convert) {
-        run.cmykConversion = convert;
+        run.config.cmykConversion = convert;
         QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
         ResourceSet resources(pdf, page, run);
         ContentRecolor recolor(run, resources, content);
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Recolor, NothingMappedNothingConvertedChangesNothing) {
     RecolorPage page;
-    page.run.rgbColorMap.clear();
-    page.run.argbColorMap.clear();
+    page.run.config.rgbColorMap.clear();
+    page.run.config.argbColorMap.clear();
     std::string content = "1 0 0 rg /A gs 0 0 5 5 re f /ICC cs 1 0 0 scn BT (x) Tj ET";
     EXPECT_EQ(page.recolor(content, false), content);
 }

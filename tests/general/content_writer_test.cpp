@@ -67,15 +67,15 @@ TEST_P(ContentWriterTest, PiecesJoinToTheRewriteAndHoldWholeTokens) {
     const WriterCase& c = GetParam();
     const std::string content = largeContent(c.bytes);
     RunContext run;
-    run.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
+    run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
     ColorSpec blue, overprint;
     blue.kind = ColorKind::Spot;
     blue.name = "Blue";
     overprint.kind = ColorKind::Cmyk;
     overprint.value = "0 0 0 0.2";
     overprint.overprint = true;
-    run.rgbColorMap[0x0000FF] = {blue, overprint};
-    run.cmykConversion = true;
+    run.config.rgbColorMap[0x0000FF] = {blue, overprint};
+    run.config.cmykConversion = true;
 
     QPDF pdf;
     pdf.emptyPDF();

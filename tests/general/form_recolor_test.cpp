@@ -97,12 +97,12 @@ class FormPage {
         cell.removeKey("/Subtype");
         resources.getKey("/Pattern").replaceKey("/P1", pattern);
         QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-        run.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
-        run.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
+        run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
+        run.config.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
         ColorSpec black;
         black.kind = ColorKind::Cmyk;
         black.value = "0 0 0 1";
-        run.argbColorMap[0xFF00FF00] = {black};  // green only when opaque
+        run.config.argbColorMap[0xFF00FF00] = {black};  // green only when opaque
     }
 
     QPDFObjectHandle form(const char* content, const char* resources = "<< >>") {
@@ -116,7 +116,7 @@ class FormPage {
     }
 
     std::string recolor(const std::string& content, bool convert) {
-        run.cmykConversion = convert;
+        run.config.cmykConversion = convert;
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, 0);
         ResourceSet resources(pdf, inks, page, page.getKey("/Resources"));
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormRecolor, ASelfPaintingFormIsToldOnce) {
     FormPage page;
     page.recolor("/F4 Do /Fx Do /F4 Do", true);
-    const std::string& log = page.run.messages;
+    const std::string& log = page.run.log.messages;
     size_t first = log.find("paints itself");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("paints itself", first + 1), std::string::npos) << log;

@@ -19,7 +19,7 @@ class RunLogTest : public testing::Test {
     }
     void TearDown() override { fs::current_path(previous_); }
 
-    std::string logText() const { return readFile(run_.log.path); }
+    std::string logText() const { return readFile(run_.log.logger.path); }
 
     TempDir dir_;
     fs::path previous_;
@@ -30,11 +30,11 @@ class RunLogTest : public testing::Test {
 
 TEST_F(RunLogTest, FileNameCarriesLocalStartTime) {
     std::time_t before = std::time(nullptr);
-    run_.openLog();
+    run_.log.openLog();
     std::time_t after = std::time(nullptr);
     std::regex pattern(R"(\./tint-press-(\d{8})\.(\d{6})\.log)");
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(run_.log.path, match, pattern)) << run_.log.path;
+    ASSERT_TRUE(std::regex_match(run_.log.logger.path, match, pattern)) << run_.log.logger.path;
     auto stamp = [](std::time_t t) {
         std::tm local{};
         localtime_r(&t, &local);
@@ -44,46 +44,46 @@ TEST_F(RunLogTest, FileNameCarriesLocalStartTime) {
     };
     std::string found = match[1].str() + "." + match[2].str();
     EXPECT_TRUE(found == stamp(before) || found == stamp(after)) << found;
-    EXPECT_TRUE(fs::exists(run_.log.path));
+    EXPECT_TRUE(fs::exists(run_.log.logger.path));
     EXPECT_EQ(logText(), "");
 }
 
 TEST_F(RunLogTest, BatchesEndWithAnEmptyLineAndEmptyFlushWritesNothing) {
-    run_.openLog();
-    run_.logMessage(Info, "Input: %s", "a.pdf");
-    run_.logMessage(Error, "Cannot open input file: %s", "a.pdf");
-    run_.flushLog();
-    run_.flushLog();
-    run_.logMessage(Warning, "second %d", 2);
-    run_.flushLog();
+    run_.log.openLog();
+    run_.log.logMessage(Info, "Input: %s", "a.pdf");
+    run_.log.logMessage(Error, "Cannot open input file: %s", "a.pdf");
+    run_.log.flushLog();
+    run_.log.flushLog();
+    run_.log.logMessage(Warning, "second %d", 2);
+    run_.log.flushLog();
     EXPECT_EQ(logText(),
               "Info: Input: a.pdf\nError: Cannot open input file: a.pdf\n\n"
               "Warning: second 2\n\n");
 }
 
 TEST_F(RunLogTest, LevelsAboveThresholdAreDroppedOthersWithoutWordWhenUnknown) {
-    run_.openLog();
-    run_.logMessage(Debug, "never");
-    run_.logMessage(7, "never either");
-    run_.logMessage(-1, "no word");
-    run_.flushLog();
+    run_.log.openLog();
+    run_.log.logMessage(Debug, "never");
+    run_.log.logMessage(7, "never either");
+    run_.log.logMessage(-1, "no word");
+    run_.log.flushLog();
     EXPECT_EQ(logText(), "no word\n\n");
 }
 
 TEST_F(RunLogTest, LongMessagesAreCutTo2047Characters) {
-    run_.openLog();
+    run_.log.openLog();
     std::string longText(5000, 'x');
-    run_.logMessage(Info, "%s", longText.c_str());
-    run_.flushLog();
+    run_.log.logMessage(Info, "%s", longText.c_str());
+    run_.log.flushLog();
     EXPECT_EQ(logText(), "Info: " + std::string(2047, 'x') + "\n\n");
 }
 
 TEST_F(RunLogTest, MessagesBeforeOpeningAreDiscarded) {
-    run_.logMessage(Error, "lost");
-    run_.flushLog();
-    EXPECT_TRUE(run_.messages.empty());
-    run_.openLog();
-    run_.flushLog();
+    run_.log.logMessage(Error, "lost");
+    run_.log.flushLog();
+    EXPECT_TRUE(run_.log.messages.empty());
+    run_.log.openLog();
+    run_.log.flushLog();
     EXPECT_EQ(logText(), "");
 }
 
@@ -102,18 +102,19 @@ TEST_F(RunLogTest, ATakenNameGetsTheNextSuffixAndNothingIsTruncated) {
             writeFile(taken.back(), "another run\n");
         }
     }
-    run_.openLog();
-    EXPECT_TRUE(std::regex_match(run_.log.path, std::regex(R"(\./tint-press-\d{8}\.\d{6}-3\.log)")))
-        << run_.log.path;
+    run_.log.openLog();
+    EXPECT_TRUE(
+        std::regex_match(run_.log.logger.path, std::regex(R"(\./tint-press-\d{8}\.\d{6}-3\.log)")))
+        << run_.log.logger.path;
     for (const std::string& name : taken) EXPECT_EQ(readFile(name), "another run\n") << name;
 }
 
 TEST_F(RunLogTest, ErrorsAndWarningsAreCountedForStrictRuns) {
-    run_.openLog();
-    run_.logMessage(Info, "banner");
-    run_.logMessage(Warning, "w");
-    run_.logMessage(Error, "e");
-    run_.logFileError(2, "f");
-    EXPECT_EQ(run_.log.problems, 3);
-    EXPECT_EQ(run_.log.errors, 2);
+    run_.log.openLog();
+    run_.log.logMessage(Info, "banner");
+    run_.log.logMessage(Warning, "w");
+    run_.log.logMessage(Error, "e");
+    run_.log.logFileError(2, "f");
+    EXPECT_EQ(run_.log.logger.problems, 3);
+    EXPECT_EQ(run_.log.logger.errors, 2);
 }

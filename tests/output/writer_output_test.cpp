@@ -41,7 +41,7 @@ struct Written {
 Written writeAndRead(PdfDocument& document, const TempDir& dir) {
     Written out;
     fs::path path = dir / "out.pdf";
-    EXPECT_TRUE(document.writeOutput(path.string())) << document.run.messages;
+    EXPECT_TRUE(document.writeOutput(path.string())) << document.run.log.messages;
     EXPECT_QPDF_ACCEPTS(path);
     out.bytes = readFile(path);
     size_t xref = out.bytes.rfind("\nxref\n") + 1;
@@ -90,7 +90,7 @@ TEST(OutputWriter, WithoutEditsCopiesObjectsAndWritesANewSection) {
     builder.trailerExtra = "/Info 9 0 R\n/ID [<00ff> <00ff>]\n";
     std::string pdf = builder.build();
     PdfDocument document;
-    ASSERT_TRUE(load(document, pdf)) << document.run.messages;
+    ASSERT_TRUE(load(document, pdf)) << document.run.log.messages;
     TempDir dir;
     Written out = writeAndRead(document, dir);
 
@@ -101,7 +101,7 @@ TEST(OutputWriter, WithoutEditsCopiesObjectsAndWritesANewSection) {
         "trailer\n<< /Size 6\n/Root 1 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
     EXPECT_EQ(out.bytes, expected);
     EXPECT_EQ(document.objectsByNumber.at(3)->offset, static_cast<int64_t>(builder.offsetOf(3)));
-    EXPECT_NE(document.run.messages.find("Info: Output: " + (dir / "out.pdf").string()),
+    EXPECT_NE(document.run.log.messages.find("Info: Output: " + (dir / "out.pdf").string()),
               std::string::npos);
 }
 
@@ -176,7 +176,7 @@ TEST(OutputWriter, IrregularInputsKeepTheirBytesAndTrueOffsets) {
     std::string noObjectZero = replaced(gapped, "0 4\n0000000000 65535 f \n", "1 3\n");
     for (const std::string& input : {gapped, freeChain, noObjectZero}) {
         PdfDocument document;
-        ASSERT_TRUE(load(document, input)) << document.run.messages;
+        ASSERT_TRUE(load(document, input)) << document.run.log.messages;
         EXPECT_EQ(document.addObject("<<\n/ca 0.3\n>>\n"), 9);
         TempDir dir;
         Written out = writeAndRead(document, dir);
@@ -225,7 +225,7 @@ TEST(OutputWriter, ListsTheInputsNumbersAndGenerations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfDocument document;
-        ASSERT_TRUE(load(document, c.input)) << document.run.messages;
+        ASSERT_TRUE(load(document, c.input)) << document.run.log.messages;
         TempDir dir;
         Written out = writeAndRead(document, dir);
         EXPECT_EQ(out.subsections, c.subsections);
@@ -267,8 +267,9 @@ TEST(OutputWriter, FailsWithoutHarmWhenTheOutputCannotBeWritten) {
         writeFile(dir / "taken" / "keep.txt", "kept");
         std::string path = (dir / c.relative).string();
         EXPECT_FALSE(document.writeOutput(path));
-        EXPECT_NE(document.run.messages.find(c.error + path + c.after + "\n"), std::string::npos)
-            << document.run.messages;
+        EXPECT_NE(document.run.log.messages.find(c.error + path + c.after + "\n"),
+                  std::string::npos)
+            << document.run.log.messages;
         EXPECT_EQ(readFile(dir / "taken" / "keep.txt"), "kept");
         EXPECT_TRUE(fs::is_directory(dir / "taken"));
         std::vector<fs::path> left;
@@ -305,7 +306,7 @@ TEST(OutputWriter, RefusesEditsOutsideTheirObject) {
         c.edit(*document.objectsByNumber.at(3));
         TempDir dir;
         EXPECT_FALSE(document.writeOutput((dir / "out.pdf").string()));
-        EXPECT_NE(document.run.messages.find("Error: "), std::string::npos);
+        EXPECT_NE(document.run.log.messages.find("Error: "), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "out.pdf"));
     }
 }
@@ -320,7 +321,7 @@ TEST(OutputWriter, LargeOutputsArriveWholeAndInOrder) {
     }
     std::string pdf = minimalPage(content).build();
     PdfDocument document;
-    ASSERT_TRUE(load(document, pdf)) << document.run.messages;
+    ASSERT_TRUE(load(document, pdf)) << document.run.log.messages;
     ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
 
     const size_t contentStart = pdf.find(content);
@@ -343,7 +344,7 @@ TEST(OutputWriter, LargeOutputsArriveWholeAndInOrder) {
 
     TempDir dir;
     fs::path path = dir / "out.pdf";
-    ASSERT_TRUE(document.writeOutput(path.string())) << document.run.messages;
+    ASSERT_TRUE(document.writeOutput(path.string())) << document.run.log.messages;
     std::string written = readFile(path);
     ASSERT_GE(written.size(), expected.size());
     EXPECT_TRUE(written.compare(0, expected.size(), expected) == 0);

@@ -40,7 +40,7 @@ TEST(DocumentLoader, IndexesAMinimalPage) {
     PdfBuilder builder = minimalPage(kContent, "0.5");
     std::string pdf = builder.build();
     PdfDocument document;
-    ASSERT_TRUE(load(document, pdf)) << document.run.messages;
+    ASSERT_TRUE(load(document, pdf)) << document.run.log.messages;
 
     EXPECT_EQ(document.inputStartxref, static_cast<int64_t>(xrefOffset(pdf)));
     EXPECT_EQ(document.rootObject, 1);
@@ -77,7 +77,7 @@ TEST(DocumentLoader, OpacityComesFromCa) {
     for (const auto& [ca, opacity] : cases) {
         SCOPED_TRACE("ca " + ca);
         PdfDocument document;
-        ASSERT_TRUE(load(document, minimalPage(kContent, ca).build())) << document.run.messages;
+        ASSERT_TRUE(load(document, minimalPage(kContent, ca).build())) << document.run.log.messages;
         EXPECT_FLOAT_EQ(document.graphicsStates.at("GS0").opacity, opacity);
     }
 }
@@ -120,7 +120,7 @@ TEST(DocumentLoader, ReadsSubsectionsWithGaps) {
     ASSERT_NE(pdf.find("\n0 4\n"), std::string::npos);
     ASSERT_NE(pdf.find("\n7 2\n"), std::string::npos);
     PdfDocument document;
-    ASSERT_TRUE(load(document, pdf)) << document.run.messages;
+    ASSERT_TRUE(load(document, pdf)) << document.run.log.messages;
     EXPECT_EQ(numbers(document), (std::vector<int32_t>{0, 1, 2, 3, 7, 8}));
     EXPECT_EQ(document.contentsObject, 7);
     EXPECT_EQ(document.graphicsStates.at("GS0").objectNumber, 8);
@@ -199,7 +199,7 @@ TEST(DocumentLoader, AcceptsTheseTableForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfDocument document;
-        ASSERT_TRUE(load(document, c.input)) << document.run.messages;
+        ASSERT_TRUE(load(document, c.input)) << document.run.log.messages;
         c.check(document);
     }
 }
@@ -209,7 +209,7 @@ TEST(DocumentLoader, ReadsTablesOfMoreThan1024Lines) {
     for (int i = 0; i < 1100; ++i)
         builder.bodies.push_back("<<\n/N " + std::to_string(i) + "\n>>\n");
     PdfDocument document;
-    ASSERT_TRUE(load(document, builder.build())) << document.run.messages;
+    ASSERT_TRUE(load(document, builder.build())) << document.run.log.messages;
     ASSERT_EQ(document.objectsByNumber.size(), 1106u);
     EXPECT_EQ(document.objectsByNumber.at(1105)->offset,
               static_cast<int64_t>(builder.offsetOf(1105)));
@@ -273,7 +273,7 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfDocument document;
-        ASSERT_TRUE(load(document, c.builder.build())) << document.run.messages;
+        ASSERT_TRUE(load(document, c.builder.build())) << document.run.log.messages;
         if (c.check) c.check(document);
     }
 }
@@ -290,11 +290,11 @@ TEST(DocumentLoader, DamagedFilesAreRefusedCleanly) {
             PdfDocument document;
             if (load(document, damaged)) continue;
             size_t errors = 0;
-            for (size_t at = document.run.messages.find("Error: "); at != std::string::npos;
-                 at = document.run.messages.find("Error: ", at + 1))
+            for (size_t at = document.run.log.messages.find("Error: "); at != std::string::npos;
+                 at = document.run.log.messages.find("Error: ", at + 1))
                 ++errors;
             ASSERT_EQ(errors, 1u) << "byte " << i << " -> '" << replacement << "'\n"
-                                  << document.run.messages;
+                                  << document.run.log.messages;
         }
     }
     for (size_t length = 0; length < pdf.size(); ++length) {
@@ -308,7 +308,7 @@ TEST(LoadDocument, TwoStateNamesForOneObjectBothLoad) {
     std::string& page = builder.bodies[2];
     page.replace(page.find("/GS0 5 0 R\n"), 11, "/GS0 5 0 R\n/GS1 5 0 R\n");
     PdfDocument document;
-    ASSERT_TRUE(load(document, builder.build())) << document.run.messages;
+    ASSERT_TRUE(load(document, builder.build())) << document.run.log.messages;
     ASSERT_EQ(document.graphicsStates.size(), 2u);
     EXPECT_EQ(document.graphicsStates.at("GS1").objectNumber, 5);
     EXPECT_EQ(document.graphicsStates.at("GS1").text, document.graphicsStates.at("GS0").text);

@@ -135,8 +135,8 @@ TEST(FormatOutputColor, KindsWithoutOperatorsLeaveTheText) {
 
 TEST(FormatOutputColor, SpotColoursPaintThroughOneColourSpaceEach) {
     PdfDocument document;
-    document.run.spotColors["Blue"] = SpotColor{1.0f, 0.5f, 0.0f, 0.0f, "Blue"};
-    document.run.spotColors["Red"] = SpotColor{0.0f, 1.0f, 1.0f, 0.0f, "Red"};
+    document.run.config.spotColors["Blue"] = SpotColor{1.0f, 0.5f, 0.0f, 0.0f, "Blue"};
+    document.run.config.spotColors["Red"] = SpotColor{0.0f, 1.0f, 1.0f, 0.0f, "Red"};
 
     std::string text;
     ASSERT_TRUE(formatOutputColor(document, spec(ColorKind::Spot, "", "Blue"), text));

@@ -55,9 +55,9 @@ std::string rewritten(const MendCase& c) {
     PdfDocument document;
     if (!loadContentPage(document, c.content)) return "not loaded";
     if (c.colors.empty())
-        document.run.cmykConversion = true;
+        document.run.config.cmykConversion = true;
     else
-        document.run.argbColorMap[0xff336699] = c.colors;
+        document.run.config.argbColorMap[0xff336699] = c.colors;
     if (!document.recolorContent()) return "refused";
     return editedContentObject(document);
 }

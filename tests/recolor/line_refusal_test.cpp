@@ -44,15 +44,15 @@ TEST_P(LineRefusalTest, RefusesOrRewritesRight) {
     const RefusalCase& c = GetParam();
     PdfDocument document;
     ASSERT_TRUE(loadContentPage(document, c.content));
-    document.run.argbColorMap[c.key] = c.colors;
+    document.run.config.argbColorMap[c.key] = c.colors;
     bool rewritten = document.recolorContent();
     if (!c.error.empty()) {
         EXPECT_FALSE(rewritten);
-        EXPECT_EQ(document.run.messages, "Error: Content (object 4) " + c.error + "\n");
+        EXPECT_EQ(document.run.log.messages, "Error: Content (object 4) " + c.error + "\n");
         return;
     }
     EXPECT_TRUE(rewritten);
-    EXPECT_EQ(document.run.messages, "");
+    EXPECT_EQ(document.run.log.messages, "");
     EXPECT_EQ(editedContentObject(document), contentObject(c.expected));
 }
 
