@@ -11,7 +11,6 @@
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
-#include "recolor/layout_check.h"
 #include "recolor/run_collector.h"
 
 namespace {
@@ -135,36 +134,6 @@ void ContentLexing(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(content.size()));
 }
 BENCHMARK(ContentLexing)->Arg(10)->Unit(benchmark::kMillisecond);
-
-// About `bytes` of content in the line layout, as bench/make_input.py's
-// layout mix writes it: fill, even-odd and stroke runs, text inside q/Q.
-std::string layoutContent(size_t bytes) {
-    static const char* kBlocks[] = {
-        "0.4510 0.7137 0.9373 rg\n/GS1 gs\n312 440 m\n290 471 l\n335 402 l\n301 455 l\n"
-        "320 420 l\n288 430 l\n333 466 l\nh\nf\n",
-        "q\n0.7725 0.2706 0.7647 rg\n/GS0 gs\nBT\n/F1 6 Tf\n120 533 Td\n(42) Tj\nET\nQ\n",
-        "0.2000 0.4000 0.6000 RG 0.2000 0.4000 0.6000 rg\n/GS2 gs\n0.5 w\n75 80 m\n101 62 l\n"
-        "58 99 l\n90 71 l\n64 88 l\nS\n",
-        "0.0000 0.5020 0.0000 rg\n415 700 m\n440 731 l\n398 690 l\n421 717 l\n437 682 l\n"
-        "402 722 l\n439 695 l\n410 708 l\n391 729 l\nh\nf*\n",
-    };
-    std::string content;
-    content.reserve(bytes + 256);
-    for (size_t i = 0; content.size() < bytes; ++i) content += kBlocks[i % std::size(kBlocks)];
-    return content;
-}
-
-// The auto mode's check whether the line engine reads a page right; the
-// argument 0 reads every line token by token.
-void LayoutCheck(benchmark::State& state) {
-    std::string content = layoutContent(size_t(10) << 20);
-    std::map<std::string, ResourceRecord> states = {{"GS0", {}}, {"GS1", {}}, {"GS2", {}}};
-    bool skip = state.range(0) != 0;
-    if (!contentMisreading(content, 4, states, skip).empty()) state.SkipWithError("misread");
-    for (auto _ : state) benchmark::DoNotOptimize(contentMisreading(content, 4, states, skip));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(content.size()));
-}
-BENCHMARK(LayoutCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include "pdf/pdf_document.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
-#include "recolor/layout_check.h"
 #include "recolor/run_collector.h"
 #include "text/format_text.h"
 
@@ -113,7 +112,7 @@ int runInventory(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("tint_colors %0.1f\n", kProgramVersion);
+        std::printf("tint_colors %s\n", programVersion());
         return 0;
     }
     const std::vector<std::string>& arguments = options.positional;
@@ -135,31 +134,20 @@ int runInventory(int argc, char** argv) {
     if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
         return kExitFailure;  // the reason is on standard error already
     const bool withConfiguration = arguments.size() >= 2;
-    // As tint_press chooses: the line engine's reading only for a first page
-    // in its line layout.
-    bool general = options.engine == EngineChoice::General || !options.pages.firstPageOnly();
-    if (!general) {
+    // As tint_press reads the page: the line engine only in the reference mode.
+    if (options.engine == EngineChoice::Line) {
         errno = 0;
         if (!document.input.readFile(arguments[0], &document.run.threads)) {
             run.log.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
             return kExitFailure;
         }
         document.inputSize = static_cast<int64_t>(document.input.size());
-        document.logRefusal = options.engine == EngineChoice::Line;
-        if (!document.loadDocument()) {
-            // The loader's reason went to standard error as it was logged.
-            if (document.logRefusal || document.refusal.empty()) return kExitFailure;
-            general = true;
-        } else if (options.engine == EngineChoice::Auto) {
-            general = !lineLayoutMisreading(document).empty();
-        }
-    }
-    if (!general) {
+        // The loader's reason went to standard error as it was logged.
+        if (!document.loadDocument()) return kExitFailure;
         for (const InventoryItem& item : colorInventory(document))
             std::cout << inventoryLine(document, item, withConfiguration) << "\n";
         return 0;
     }
-    document.input = InputBytes();
     GeneralInventory inventory;
     if (!generalInventory(run, arguments[0], options.pages, options.annotations, inventory))
         return kExitFailure;

@@ -107,6 +107,8 @@ std::string parseCommandLine(int argc, char** argv, RunOptions& options, Program
         if (!problem.empty()) return problem;
     }
     for (; index < argc; ++index) options.positional.emplace_back(argv[index]);
+    if (options.engine == EngineChoice::Line && !options.pages.firstPageOnly())
+        return "--engine=line reads the first page only; other pages need the default engine";
     return "";
 }
 
@@ -116,8 +118,9 @@ const char* helpText(Program program) {
                "       tint_colors --check [options] <config file> [S-52 color table]\n"
                "Lists every input colour of the first page (or of --pages, with their forms\n"
                "and annotations) and, with a configuration, the entry that maps it.\n"
-               "  --engine=auto|line|general  as tint_press chooses (auto) or forced; the\n"
-               "               general engine counts painting operations and says where\n"
+               "  --engine=auto|line|general  as tint_press reads the page: auto and general\n"
+               "               (the same) count painting operations and say where; line\n"
+               "               counts the runs of the reference mode\n"
                "  --pages=RANGE  the pages to list: 1 (the default), 2-4,7 or all\n"
                "  --annotations=recolor|skip  whether annotations' appearances are listed\n"
                "  --check      report what each colour-map entry resolves to, and every\n"
@@ -131,10 +134,11 @@ const char* helpText(Program program) {
            "Recolours pages of a PDF (the first by default) from an XML colour\n"
            "configuration.\n"
            "The output file may be - (standard output), a FIFO or a device.\n"
-           "  --engine=auto|line|general  auto (the default): the line engine for files in\n"
-           "                     its line layout, the general engine for any other PDF\n"
+           "  --engine=auto|line|general  auto (the default) and general are the same:\n"
+           "                     the engine that reads any PDF; line is the reference\n"
+           "                     mode, byte for byte, for files in its line layout only\n"
            "  --pages=RANGE      the pages to recolour: 1 (the default), 2-4,7 or all;\n"
-           "                     any page but the first needs the general engine\n"
+           "                     --engine=line takes the first page only\n"
            "  --annotations=recolor|skip  whether annotations' appearances are\n"
            "                     recoloured (the default) or left as they are\n"
            "  --threads=N        use at most N threads (1 to 64)\n"

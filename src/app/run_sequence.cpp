@@ -7,13 +7,16 @@
 #include "app/command_line.h"
 #include "general/general_engine.h"
 #include "pdf/pdf_document.h"
-#include "recolor/layout_check.h"
 #include "run/run_summary.h"
+
+const char* programVersion() {
+    return TINT_VERSION;
+}
 
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {
     run.log.openLog();
-    run.log.logMessage(Info, "Version: %0.1f", kProgramVersion);
+    run.log.logMessage(Info, "Version: %s", programVersion());
     run.log.logMessage(Info, "Input: %s", inputPath.c_str());
     run.log.logMessage(Info, "Config: %s", configPath.c_str());
     run.log.logMessage(Info, "S-52 color table: %s", tablePath ? tablePath->c_str() : "none");
@@ -34,12 +37,6 @@ bool readInputFile(PdfDocument& document, const std::string& inputPath) {
     }
     document.inputSize = static_cast<int64_t>(document.input.size());
     return document.loadDocument();
-}
-
-bool readInput(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
-               const std::string* tablePath) {
-    startRun(document.run, inputPath, configPath, tablePath, 0);
-    return readInputFile(document, inputPath);
 }
 
 namespace {
@@ -83,34 +80,18 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
     return written ? 0 : -1;
 }
 
-// Runs the engine the options ask for; in auto mode the line engine takes
-// only inputs in its line layout, and the general engine everything else.
+// The general engine unless the reference mode is asked for: one meaning for
+// every file, whatever its layout.
 int runEngines(PdfDocument& document, const RunOptions& options, const std::string& inputPath,
                const std::string& outputPath) {
     RunContext& run = document.run;
-    EngineChoice engine = options.engine;
-    if (engine == EngineChoice::General) {
-        run.log.logMessage(Info, "Engine: general (chosen on the command line)");
-    } else if (!options.pages.firstPageOnly()) {
-        run.log.logMessage(Info,
-                           "Engine: general (pages other than the first are to be recoloured)");
-    } else {
-        document.logRefusal = engine == EngineChoice::Line;
-        bool loaded = readInputFile(document, inputPath);
-        // A file that cannot be read at all is no case for the general engine either.
-        if (!loaded && (engine == EngineChoice::Line || document.refusal.empty())) {
+    if (options.engine == EngineChoice::Line) {
+        if (!readInputFile(document, inputPath)) {
             run.log.flushLog();
             return -1;
         }
-        std::string reason;
-        if (engine == EngineChoice::Auto)
-            reason = loaded ? lineLayoutMisreading(document) : document.refusal;
-        if (reason.empty()) {
-            run.log.logMessage(Info, "Engine: line");
-            return runLineEngine(document, outputPath);
-        }
-        run.log.logMessage(Info, "Engine: general (not in the line layout: %s)", reason.c_str());
-        document.input = InputBytes();  // the general engine reads the file itself
+        run.log.logMessage(Info, "Engine: line (the reference mode)");
+        return runLineEngine(document, outputPath);
     }
     int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations);
     run.log.flushLog();
@@ -131,15 +112,8 @@ int runTool(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("tint_press %0.1f\n", kProgramVersion);
+        std::printf("tint_press %s\n", programVersion());
         return 0;
-    }
-    if (options.engine == EngineChoice::Line && !options.pages.firstPageOnly()) {
-        std::fprintf(stderr,
-                     "tint_press: --engine=line recolours the first page only; other pages "
-                     "need --engine=general or auto\n%s",
-                     kUsageText);
-        return -1;
     }
     const std::vector<std::string>& arguments = options.positional;
     if (arguments.size() < 3) {

@@ -10,7 +10,8 @@ class RunContext;
 
 constexpr const char* kUsageText =
     "usage: tint_press <input pdf> <config file> <output file> [S-52 color table]\n";
-constexpr double kProgramVersion = 0.1;
+// The version the build was made from (the project's version in CMake).
+const char* programVersion();
 
 // Opens the log, writes the banner (and a warning for arguments after the
 // table), loads the configuration.
@@ -20,9 +21,7 @@ void startRun(RunContext& run, const std::string& inputPath, const std::string& 
 // Reads the input whole and indexes it. False when it cannot be opened or is refused.
 bool readInputFile(PdfDocument& document, const std::string& inputPath);
 
-// Both of the above.
-bool readInput(PdfDocument& document, const std::string& inputPath, const std::string& configPath,
-               const std::string* tablePath);
-
-// The whole run; returns the process exit status (0 or -1).
+// The whole run; returns the process exit status: 0 when the output was
+// written, kExitConfigProblems when --strict stopped on the configuration,
+// -1 (255) for any failure.
 int runTool(int argc, char** argv);

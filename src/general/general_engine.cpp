@@ -202,6 +202,7 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
                      const PageSelection& selection, bool annotations) {
     QPDF pdf;
     if (!openPdf(pdf, inputPath, run)) return -1;
+    run.log.logMessage(Info, "Engine: general");
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {

@@ -1,11 +1,35 @@
 // Opening the input with qpdf and reporting what it had to repair.
 #include "general/qpdf_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <qpdf/QPDFExc.hh>
 
 #include "run/run_context.h"
 
+namespace {
+
+// 0 when the path names a file that can be read, else the system's reason;
+// qpdf's own message for a missing file names neither the file nor the cause plainly.
+int readableFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat facts {};
+    int reason = ::fstat(fd, &facts) != 0 ? errno : S_ISDIR(facts.st_mode) ? EISDIR : 0;
+    ::close(fd);
+    return reason;
+}
+
+}  // namespace
+
 bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
+    if (int reason = readableFile(path); reason != 0) {
+        run.log.logFileError(reason, "Cannot open input file: %s", path.c_str());
+        return false;
+    }
     // Warnings are collected and logged, never printed by qpdf itself.
     pdf.setSuppressWarnings(true);
     try {

@@ -58,8 +58,7 @@ bool PdfDocument::loadDocument() {
     if (!header) fault = "The input does not begin with a %PDF- header";
     if (!header || !indexCrossReference(*this, trailerPosition, fault) ||
         !checkTrailer(*this, trailerPosition, fault) || !walkFirstPage(*this, fault)) {
-        if (logRefusal) run.log.logMessage(Error, "%s", fault.c_str());
-        refusal = fault;
+        run.log.logMessage(Error, "%s", fault.c_str());
         return false;
     }
     return true;

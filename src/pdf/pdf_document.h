@@ -101,10 +101,6 @@ class PdfDocument {
         size_t leftRuns = 0;
     } tally;
 
-    // Why loadDocument refused the input, and whether it logs that as an Error.
-    std::string refusal;
-    bool logRefusal = true;
-
     // The bytes of an object of the table (empty when the number is unknown).
     std::string_view objectText(int32_t number) const;
 

@@ -9,7 +9,6 @@
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
 #include "recolor/color_text_cache.h"
-#include "recolor/layout_check.h"
 #include "recolor/run_collector.h"
 #include "recolor/run_refusal.h"
 #include "text/line_feed.h"
@@ -231,6 +230,24 @@ bool rewriteMappedRun(ColorTextCache& cache, StreamEdits& edits, const ColorRun&
         edits.addCommon(runPosition, repeat);
     }
     return true;
+}
+
+// The data of the page's content stream (a view into the input), empty
+// when it cannot be found.
+std::string_view contentStreamData(const PdfDocument& document) {
+    std::string_view text = document.objectText(document.contentsObject);
+    ObjectDictionary dictionary;
+    if (text.empty() || !dictionary.load(document, document.contentsObject) ||
+        dictionary.dictOffset < 0 || dictionary.dictLength <= 0)
+        return {};
+    size_t from = static_cast<size_t>(dictionary.dictOffset + dictionary.dictLength);
+    size_t keyword = text.find("stream", from);
+    size_t end = text.rfind("endstream");
+    if (keyword == std::string_view::npos || end == std::string_view::npos || end < keyword)
+        return {};
+    size_t start = text.find('\n', keyword);
+    if (start == std::string_view::npos || start + 1 > end) return {};
+    return text.substr(start + 1, end - start - 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "support/pdf_builder.h"
@@ -51,8 +52,8 @@ TEST(Batch, RecoloursAFolderAndListsEveryJob) {
                   "\"" +
                   in + "/d.pdf\",0,\"\"\n");
     for (const char* name : {"a", "b c", "d"}) {
-        EXPECT_NE(readFile(dir / "out" / (std::string(name) + ".pdf")).find("/Separation/Blue"),
-                  std::string::npos)
+        EXPECT_TRUE(std::regex_search(readFile(dir / "out" / (std::string(name) + ".pdf")),
+                                      std::regex("/Separation ?/Blue")))
             << name;
         EXPECT_NE(readFile(dir / "out/logs" / (std::string(name) + ".log")).find("Info: Output:"),
                   std::string::npos)

@@ -30,8 +30,8 @@ TEST(OutOfMemory, InputLargerThanTheLimitIsNotACannotOpen) {
     fs::resize_file(dir / "in.pdf", uintmax_t{1} << 30);
     writeFile(dir / "config.xml", kConfig);
     writeFile(dir / "out.pdf", "previous");
-    ToolResult result =
-        runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path(), "ulimit -v 262144");
+    ToolResult result = runToolBinary({"--engine=line", "in.pdf", "config.xml", "out.pdf"},
+                                      dir.path(), "ulimit -v 262144");
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(errorLines(result.log),
               std::vector<std::string>{"Error: Not enough memory to process in.pdf"});

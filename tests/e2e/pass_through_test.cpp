@@ -84,7 +84,8 @@ TEST_P(PassThrough, WritesTheInputObjectsWithANewSection) {
     TempDir dir;
     writeFile(dir / "input.pdf", c.input);
     if (!c.config.empty()) writeFile(dir / "config.xml", c.config);
-    ToolResult result = runToolBinary({"input.pdf", "config.xml", "out.pdf"}, dir.path());
+    ToolResult result =
+        runToolBinary({"--engine=line", "input.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
     EXPECT_NE(result.log.find("Info: Output: out.pdf"), std::string::npos);
     std::string output = readFile(dir / "out.pdf");

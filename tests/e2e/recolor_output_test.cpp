@@ -48,7 +48,8 @@ TEST(RecolorOutput, WritesTheRewrittenStreamWithItsLength) {
                           "1 0 0 rg\n0 0 5 5 re\nf\n")
                   .build());
     writeFile(dir / "config.xml", kConfig);
-    ToolResult result = runToolBinary({"in.pdf", "config.xml", "out.pdf"}, dir.path());
+    ToolResult result =
+        runToolBinary({"--engine=line", "in.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(result.status, 0) << result.log;
 
     std::string stream;

@@ -102,9 +102,7 @@ class Pages : public testing::Test {
 TEST_F(Pages, OnlyTheSelectedPageAndWhatItShowsChange) {
     ToolResult result = run({"--pages=2"});
     ASSERT_EQ(result.status, 0) << result.log;
-    EXPECT_NE(result.log.find("Info: Engine: general (pages other than the first"),
-              std::string::npos)
-        << result.log;
+    EXPECT_NE(result.log.find("Info: Engine: general\n"), std::string::npos) << result.log;
     EXPECT_NE(result.log.find("Info: Summary: 1 page recoloured, 1 colour mapped, 0 converted, "
                               "0 left as they were, 1 ink written"),
               std::string::npos)
@@ -145,8 +143,7 @@ TEST_F(Pages, APageBeyondTheDocumentIsAnError) {
 TEST_F(Pages, TheLineEngineTakesTheFirstPageOnly) {
     ToolResult result = run({"--engine=line", "--pages=2"});
     EXPECT_EQ(result.status, 255);
-    EXPECT_NE(result.errorText.find("--engine=line recolours the first page only"),
-              std::string::npos)
+    EXPECT_NE(result.errorText.find("--engine=line reads the first page only"), std::string::npos)
         << result.errorText;
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
