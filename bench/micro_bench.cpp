@@ -13,6 +13,8 @@
 #include "recolor/color_text.h"
 #include "recolor/run_collector.h"
 
+using namespace tint;
+
 namespace {
 
 // A dense page in the accepted layout: `runs` colour runs of a few kinds.

@@ -16,6 +16,8 @@
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
 
+namespace tint {
+
 namespace {
 
 std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
@@ -157,3 +159,5 @@ void fuzzGeneralRun(const uint8_t* data, size_t size) {
     pages.parse("all");
     runGeneralEngine(run, input, fuzzScratchDir() + "/general-out.pdf", pages, true);
 }
+
+}  // namespace tint

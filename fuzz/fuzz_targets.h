@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tint {
+
 // A scratch directory for targets that need files; created once per process.
 const std::string& fuzzScratchDir();
 
@@ -20,3 +22,5 @@ void fuzzContentLexer(const uint8_t* data, size_t size);
 // The general engine's whole run on a file holding the bytes, with the
 // example's configuration and conversion to CMYK.
 void fuzzGeneralRun(const uint8_t* data, size_t size);
+
+}  // namespace tint

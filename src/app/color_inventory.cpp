@@ -19,6 +19,8 @@
 #include "recolor/run_collector.h"
 #include "text/format_text.h"
 
+namespace tint {
+
 std::vector<InventoryItem> colorInventory(PdfDocument& document) {
     ObjectDictionary dictionary;
     std::map<uint32_t, size_t> counts;
@@ -157,3 +159,5 @@ int runInventory(int argc, char** argv) {
         std::cout << leftover << " (images and shadings keep their colours)\n";
     return 0;
 }
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 
 #include "general/general_engine.h"
 
+namespace tint {
+
 class PdfDocument;
 class RunContext;
 
@@ -31,3 +33,5 @@ std::string generalInventoryLine(const RunContext& run, const GeneralInventory::
 
 // The tint_colors program; returns its exit status.
 int runInventory(int argc, char** argv);
+
+}  // namespace tint

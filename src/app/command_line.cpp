@@ -5,6 +5,8 @@
 
 #include "text/number_reading.h"
 
+namespace tint {
+
 namespace {
 
 using Setter = std::string (*)(std::string_view value, RunOptions& options);
@@ -151,3 +153,5 @@ const char* helpText(Program program) {
            "  --version          print the version and exit\n"
            "  --                 end of options\n";
 }
+
+}  // namespace tint

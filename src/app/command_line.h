@@ -6,6 +6,8 @@
 
 #include "run/page_selection.h"
 
+namespace tint {
+
 enum class EngineChoice { Auto, Line, General };
 
 struct RunOptions {
@@ -36,3 +38,5 @@ std::string parseCommandLine(int argc, char** argv, RunOptions& options,
 
 // The usage with every option of the program, for --help.
 const char* helpText(Program program);
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include "app/command_line.h"
 #include "run/run_context.h"
 
+namespace tint {
+
 namespace {
 
 std::string describe(const ColorSpec& spec) {
@@ -108,3 +110,5 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
                  run.log.logger.problems, run.log.logger.problems == 1 ? "" : "s");
     return kExitConfigProblems;
 }
+
+}  // namespace tint

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tint {
+
 class RunContext;
 
 // Loads the configuration into `run` and writes the report to standard
@@ -11,3 +13,5 @@ class RunContext;
 // Returns the exit status: 0, or 2 when there is any Error or Warning.
 int checkConfiguration(RunContext& run, const std::string& configPath,
                        const std::string* tablePath);
+
+}  // namespace tint

@@ -2,5 +2,5 @@
 #include "app/run_sequence.h"
 
 int main(int argc, char** argv) {
-    return runTool(argc, argv);
+    return tint::runTool(argc, argv);
 }

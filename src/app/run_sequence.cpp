@@ -9,6 +9,8 @@
 #include "pdf/pdf_document.h"
 #include "run/run_summary.h"
 
+namespace tint {
+
 const char* programVersion() {
     return TINT_VERSION;
 }
@@ -150,3 +152,5 @@ int runTool(int argc, char** argv) {
     }
     return -1;
 }
+
+}  // namespace tint

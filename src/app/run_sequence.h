@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tint {
+
 class PdfDocument;
 class RunContext;
 
@@ -25,3 +27,5 @@ bool readInputFile(PdfDocument& document, const std::string& inputPath);
 // written, kExitConfigProblems when --strict stopped on the configuration,
 // -1 (255) for any failure.
 int runTool(int argc, char** argv);
+
+}  // namespace tint

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     try {
-        return runInventory(argc, argv);
+        return tint::runInventory(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tint_colors: Error: Not enough memory to process %s\n", argv[1]);
         return 1;

@@ -1,6 +1,8 @@
 // A flat hash set of 32-bit colour keys.
 #include "config/color_key_set.h"
 
+namespace tint {
+
 namespace {
 
 constexpr size_t kFirstSlots = 64;
@@ -49,3 +51,5 @@ bool ColorKeySet::contains(uint32_t key) const {
     if (key == 0) return hasZero_;
     return !slots_.empty() && slots_[slotOf(key)] == key;
 }
+
+}  // namespace tint

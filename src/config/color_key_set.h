@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tint {
+
 class ColorKeySet {
   public:
     // True when the key is new.
@@ -24,3 +26,5 @@ class ColorKeySet {
     size_t count_ = 0;
     bool hasZero_ = false;
 };
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 
 #include "config/sorted_table.h"
 
+namespace tint {
+
 enum class ColorKind : int32_t { Null = 0, Spot = 1, Cmyk = 2, Rgb = 3, Custom = 4, Invalid = 5 };
 
 struct ColorSpec {
@@ -70,3 +72,5 @@ struct ColorConfig {
     // Inks whose colour could not be read, with that colour's text.
     std::map<std::string, std::string> invalidSpotColors;
 };
+
+}  // namespace tint

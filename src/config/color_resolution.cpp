@@ -5,6 +5,8 @@
 #include "config/color_syntax.h"
 #include "config/run_configuration.h"
 
+namespace tint {
+
 namespace {
 
 constexpr char kNoInk[] = "0.0 0.0 0.0 0.0";
@@ -92,3 +94,5 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
         list = std::move(expanded);
     return true;
 }
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include "text/number_reading.h"
 #include "xml/xml_parser.h"
 
+namespace tint {
+
 namespace {
 
 std::string textOr(const XmlElement& element, std::string_view name, std::string_view fallback) {
@@ -64,3 +66,5 @@ void RunConfiguration::addColor(const XmlElement& element, bool customDefinition
         spec.kind = ColorKind::Invalid;
     list.push_back(std::move(spec));
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 std::optional<ColorFunction> parseColorFunction(std::string_view text) {
     if (text.find('(') == std::string_view::npos) return std::nullopt;
     std::vector<std::string> fields = splitTokens(text, "()");
@@ -89,3 +91,5 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return lower(x) == lower(y); });
 }
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 struct ColorFunction {
     std::string name;       // compared with "cmyk" and "rgb" without regard to case
     std::string arguments;  // empty for "rgb(" with nothing after it
@@ -46,3 +48,5 @@ std::string formatCmykOperands(const CmykColor& cmyk);
 
 // ASCII comparison without regard to case, as the C locale does it.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace tint

@@ -13,6 +13,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 struct ElementRule {
@@ -197,3 +199,5 @@ void checkFlag(RunLog& run, const XmlElement& element, std::string_view attribut
         Warning, "Configuration line %d: %.*s '%s' is neither true nor false: read as false",
         element.line, static_cast<int>(attribute.size()), attribute.data(), shown.c_str());
 }
+
+}  // namespace tint

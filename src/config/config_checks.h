@@ -6,6 +6,8 @@
 
 #include "xml/xml_parser.h"
 
+namespace tint {
+
 class RunLog;
 
 // The XML reader's problems, elements and attributes that are not read, and a
@@ -23,3 +25,5 @@ void checkCmykComponents(RunLog& run, const XmlElement& element, std::string_vie
 // A flag that reads as true or false; anything else counts as false.
 void checkFlag(RunLog& run, const XmlElement& element, std::string_view attribute,
                std::string_view text);
+
+}  // namespace tint

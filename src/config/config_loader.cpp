@@ -12,6 +12,8 @@
 #include "text/tokenizer.h"
 #include "xml/file_bytes.h"
 
+namespace tint {
+
 namespace {
 
 // Long names are cut in messages so that a log line stays readable.
@@ -327,3 +329,5 @@ bool RunConfiguration::loadConfiguration(const std::string& configPath,
     log.flushLog();
     return true;
 }
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 #include "config/color_records.h"
 #include "log/run_log.h"
 
+namespace tint {
+
 struct XmlElement;
 
 class RunConfiguration {
@@ -31,3 +33,5 @@ class RunConfiguration {
     // config_loader.cpp
     bool loadConfiguration(const std::string& configPath, const std::string* tablePath);
 };
+
+}  // namespace tint

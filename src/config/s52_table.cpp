@@ -8,6 +8,8 @@
 #include "text/tokenizer.h"
 #include "xml/file_bytes.h"
 
+namespace tint {
+
 namespace {
 
 constexpr size_t kRecordFields = 10;
@@ -46,3 +48,5 @@ bool RunConfiguration::loadS52Table(const std::string& path) {
     }
     return true;
 }
+
+}  // namespace tint

@@ -1,6 +1,8 @@
 // Following the reader's events down to the items of one section.
 #include "config/section_reader.h"
 
+namespace tint {
+
 void SectionReader::open(const XmlElement& element) {
     if (element.kind == XmlNodeKind::Root) {
         open_.push_back(Role::Document);
@@ -31,3 +33,5 @@ void SectionReader::close(std::optional<std::string_view>) {
     open_.pop_back();
     if (role == Role::Item) itemEnd();
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 
 #include "xml/xml_parser.h"
 
+namespace tint {
+
 class SectionReader : public XmlHandler {
   public:
     // Items are the section's children named `item`; an item's colours are
@@ -33,3 +35,5 @@ class SectionReader : public XmlHandler {
     bool configTaken_ = false;
     bool sectionTaken_ = false;
 };
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace tint {
+
 template <typename Key, typename Value>
 class SortedTable {
   public:
@@ -75,3 +77,5 @@ class SortedTable {
 
     std::vector<value_type> entries_;
 };
+
+}  // namespace tint

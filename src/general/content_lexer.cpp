@@ -7,6 +7,8 @@
 
 #include "text/number_reading.h"
 
+namespace tint {
+
 namespace {
 
 enum CharClass : uint8_t { kRegular, kWhite, kDelimiter };
@@ -197,3 +199,5 @@ std::string decodeName(std::string_view nameToken) {
     }
     return name;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 enum class TokenKind : uint8_t {
     Integer,
     Real,
@@ -58,3 +60,5 @@ class ContentLexer {
 
 // A name token's text without the '/' and with #xx escapes decoded.
 std::string decodeName(std::string_view nameToken);
+
+}  // namespace tint

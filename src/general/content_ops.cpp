@@ -1,6 +1,8 @@
 // Recognising operators by their spelling.
 #include "general/content_ops.h"
 
+namespace tint {
+
 Op operatorCode(std::string_view w) {
     switch (w.size()) {
         case 1:
@@ -78,3 +80,5 @@ Op operatorCode(std::string_view w) {
             return Op::Other;
     }
 }
+
+}  // namespace tint

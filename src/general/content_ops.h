@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tint {
+
 enum class Op : uint8_t {
     Other,
     // colour
@@ -50,3 +52,5 @@ enum class Op : uint8_t {
 };
 
 Op operatorCode(std::string_view word);
+
+}  // namespace tint

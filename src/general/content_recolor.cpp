@@ -18,6 +18,8 @@
 #include "text/pdf_name.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 uint32_t alphaByte(double opacity) {
@@ -665,3 +667,5 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
     edits_.push_back(
         {operandsStart_, word.end - operandsStart_, static_cast<uint32_t>(texts_.size() - 1)});
 }
+
+}  // namespace tint

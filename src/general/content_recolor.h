@@ -18,6 +18,8 @@
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 
+namespace tint {
+
 class RunContext;
 class FormRecolor;
 
@@ -241,3 +243,5 @@ class ContentRecolor {
     RecolorCounts counts_;
     bool changed_ = false;
 };
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 #include "text/format_text.h"
 #include "text/pdf_name.h"
 
+namespace tint {
+
 namespace {
 
 void appendBits(std::string& to, double value) {
@@ -202,3 +204,5 @@ void ContentRecolor::paintStencil(size_t start) {
     if (needsCopies(fill, Need{})) ++counts_.firstColorOnly;
     applyFirst(state_.fill, fill, false, start);
 }
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 
+namespace tint {
+
 namespace {
 
 size_t sizeHint(QPDFObjectHandle& stream) {
@@ -61,3 +63,5 @@ void readPageContents(QPDFPageObjectHelper& page, InputBytes& into) {
     Collect collect(into);
     page.pipeContents(&collect);
 }
+
+}  // namespace tint

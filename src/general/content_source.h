@@ -7,6 +7,8 @@
 
 #include "pdf/input_bytes.h"
 
+namespace tint {
+
 // Whether the stream's data is stored encoded: it has a /Filter.
 bool isFiltered(QPDFObjectHandle stream);
 
@@ -16,3 +18,5 @@ void readStreamData(QPDFObjectHandle stream, InputBytes& into);
 
 // Appends the page's content streams, joined as a reader joins them.
 void readPageContents(QPDFPageObjectHelper& page, InputBytes& into);
+
+}  // namespace tint

@@ -15,6 +15,8 @@
 
 #include "general/content_recolor.h"
 
+namespace tint {
+
 namespace {
 
 struct Pieces {
@@ -102,3 +104,5 @@ void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& r
     page.getObjectHandle().replaceKey(
         "/Contents", contents.getArrayNItems() == 1 ? contents.getArrayItem(0) : contents);
 }
+
+}  // namespace tint

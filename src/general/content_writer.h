@@ -7,6 +7,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+namespace tint {
+
 class ContentRecolor;
 
 // Pieces of the new content are about this many input bytes: small enough
@@ -19,3 +21,5 @@ constexpr size_t kContentPieceBytes = size_t(1) << 18;
 void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
                         bool compress, std::function<void()> release,
                         size_t pieceBytes = kContentPieceBytes);
+
+}  // namespace tint

@@ -11,6 +11,8 @@
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
+namespace tint {
+
 namespace {
 
 // What a form without resources of its own reads, as a memo key.
@@ -101,3 +103,5 @@ void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::
     copy.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
                            QPDFObjectHandle::newNull());
 }
+
+}  // namespace tint

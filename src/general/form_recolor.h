@@ -10,6 +10,8 @@
 
 #include "general/content_recolor.h"
 
+namespace tint {
+
 class InkNames;
 class ResourceSet;
 class RunContext;
@@ -46,3 +48,5 @@ class FormRecolor {
 
 // Puts `text` into `copy` as its data, compressed when `original`'s was.
 void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text);
+
+}  // namespace tint

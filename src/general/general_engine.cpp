@@ -25,6 +25,8 @@
 #include "run/run_context.h"
 #include "run/run_summary.h"
 
+namespace tint {
+
 namespace {
 
 // The page's content streams, decoded and joined as a reader joins them.
@@ -292,3 +294,5 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
     logRepairs(pdf, run);
     return true;
 }
+
+}  // namespace tint

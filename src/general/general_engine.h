@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tint {
+
 class PageSelection;
 class RunContext;
 
@@ -32,3 +34,5 @@ struct GeneralInventory {
 // False, with the reason logged, when the file cannot be read.
 bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& pages,
                       bool annotations, GeneralInventory& inventory);
+
+}  // namespace tint

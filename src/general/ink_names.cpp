@@ -4,6 +4,8 @@
 #include "run/run_context.h"
 #include "text/pdf_name.h"
 
+namespace tint {
+
 const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     auto found = inks_.find(spotName);
     if (found != inks_.end()) return &found->second;
@@ -14,3 +16,5 @@ const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     Ink made{spareName(), pdf_.makeIndirectObject(QPDFObjectHandle::parse(body))};
     return &inks_.emplace(spotName, std::move(made)).first->second;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
+namespace tint {
+
 class RunContext;
 
 class InkNames {
@@ -29,3 +31,5 @@ class InkNames {
     std::map<std::string, Ink> inks_;
     int next_ = 0;
 };
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "output/staged_file.h"
 
+namespace tint {
+
 namespace {
 
 constexpr uint64_t kMultiplier = 0x9FB21C651E98DF25u;
@@ -94,3 +96,5 @@ void OutputPipeline::write(unsigned char const* data, size_t length) {
     if (makeId_ && std::string_view(last_, sizeof last_) == "/ID [") idHalvesLeft_ = 2;
     file_.write(bytes);
 }
+
+}  // namespace tint

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 class StagedFile;
 
 // A 128-bit digest of a byte sequence, the same however it is split up.
@@ -49,3 +51,5 @@ class OutputPipeline : public Pipeline {
     char last_[5] = {};
     int idHalvesLeft_ = 0;  // writes left that may be a half of /ID
 };
+
+}  // namespace tint

@@ -10,6 +10,8 @@
 
 #include "run/run_context.h"
 
+namespace tint {
+
 namespace {
 
 // 0 when the path names a file that can be read, else the system's reason;
@@ -56,3 +58,5 @@ void logRepairs(QPDF& pdf, RunContext& run) {
     for (const QPDFExc& warning : pdf.getWarnings())
         run.log.logMessage(Warning, "Repaired: %s", warning.what());
 }
+
+}  // namespace tint

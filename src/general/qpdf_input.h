@@ -5,6 +5,8 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
+namespace tint {
+
 class RunContext;
 
 // False (with the Error line logged) when qpdf cannot open the file.
@@ -12,3 +14,5 @@ bool openPdf(QPDF& pdf, const std::string& path, RunContext& run);
 
 // Logs one Warning line for each problem qpdf met and repaired since the last call.
 void logRepairs(QPDF& pdf, RunContext& run);
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include "run/run_context.h"
 #include "text/pdf_name.h"
 
+namespace tint {
+
 namespace {
 
 // The name a derived state takes its own from when no state was set.
@@ -232,3 +234,5 @@ void ResourceSet::install(QPDFObjectHandle owner) {
     }
     resources_ = resources;
 }
+
+}  // namespace tint

@@ -13,6 +13,8 @@
 
 #include "config/color_records.h"
 
+namespace tint {
+
 class RunContext;
 class InkNames;
 
@@ -95,3 +97,5 @@ class ResourceSet {
     std::unordered_map<std::string, std::string> derivedNames_;
     uint64_t serial_;
 };
+
+}  // namespace tint

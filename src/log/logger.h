@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+namespace tint {
+
 enum LogLevel : int32_t { Error = 0, Warning = 1, Info = 2, Debug = 3 };
 
 // The word written before a message of the given level ("" for levels outside 0..3).
@@ -28,3 +30,5 @@ struct Logger {
     int32_t errors = 0;       // of which Error lines
     bool fileFailed = false;  // a failure of the log file was reported once already
 };
+
+}  // namespace tint

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace tint {
+
 namespace {
 
 // Suffixes tried after the plain name when runs start in the same second.
@@ -148,3 +150,5 @@ void RunLog::flushLog() {
     }
     messages.clear();
 }
+
+}  // namespace tint

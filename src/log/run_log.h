@@ -7,6 +7,8 @@
 
 #include "log/logger.h"
 
+namespace tint {
+
 class RunLog {
   public:
     Logger logger;
@@ -22,3 +24,5 @@ class RunLog {
     void record(int32_t level, const char* text, int osError);
     void reportLogFailure(const char* what, int osError);
 };
+
+}  // namespace tint

@@ -2,6 +2,8 @@
 #include "pdf/pdf_document.h"
 #include "text/pdf_name.h"
 
+namespace tint {
+
 std::string PdfDocument::separationColorSpace(const SpotColor& ink) {
     if (const ColorSpaceRecord* found = colorSpaces.find(&ink)) return found->resourceName();
 
@@ -14,3 +16,5 @@ std::string PdfDocument::separationColorSpace(const SpotColor& ink) {
     } while (pageColorSpaceNames.count(record.resourceName()));
     return colorSpaces.add(record).resourceName();
 }
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 
 #include "text/format_text.h"
 
+namespace tint {
+
 DerivedState derivedStateFor(const std::string& baseName, float baseOpacity,
                              const ColorSpec& color) {
     bool opacityApplies =
@@ -23,3 +25,5 @@ DerivedState derivedStateFor(const std::string& baseName, float baseOpacity,
     }
     return state;
 }
+
+}  // namespace tint

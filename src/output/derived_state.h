@@ -8,6 +8,8 @@
 
 #include "config/color_records.h"
 
+namespace tint {
+
 struct DerivedState {
     std::string name;  // the base name itself when the colour asks for nothing new
     // What the derived state sets on top of the base: keys without "/", PDF values.
@@ -16,3 +18,5 @@ struct DerivedState {
 
 DerivedState derivedStateFor(const std::string& baseName, float baseOpacity,
                              const ColorSpec& color);
+
+}  // namespace tint

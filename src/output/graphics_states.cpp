@@ -4,6 +4,8 @@
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
 
+namespace tint {
+
 std::string PdfDocument::deriveGraphicsState(const std::string& baseName, const ColorSpec& color) {
     auto base = graphicsStates.find(baseName);
     if (baseName.empty() || base == graphicsStates.end()) return {};
@@ -21,3 +23,5 @@ std::string PdfDocument::deriveGraphicsState(const std::string& baseName, const 
     graphicsStates.emplace(derived.name, ResourceRecord{number, derived.name, text, color.opacity});
     return derived.name;
 }
+
+}  // namespace tint

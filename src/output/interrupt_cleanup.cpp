@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+namespace tint {
+
 namespace {
 
 // The handler may only read memory that is never freed or resized.
@@ -64,3 +66,5 @@ DeferredInterrupts::DeferredInterrupts() {
 DeferredInterrupts::~DeferredInterrupts() {
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
+
+}  // namespace tint

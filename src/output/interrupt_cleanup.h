@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace tint {
+
 // Arms the handlers for `path` (one staged file at a time); false when the
 // path is too long to be kept for the handler, which then removes nothing.
 bool armInterruptCleanup(const std::string& path);
@@ -24,3 +26,5 @@ class DeferredInterrupts {
   private:
     sigset_t previous_;
 };
+
+}  // namespace tint

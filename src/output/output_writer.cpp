@@ -10,6 +10,8 @@
 #include "pdf/pdf_document.h"
 #include "text/pdf_name.h"
 
+namespace tint {
+
 namespace {
 
 // The largest offset the 10-digit field of a cross-reference entry can hold.
@@ -192,3 +194,5 @@ bool PdfDocument::writeOutput(const std::string& path) {
     }
     return true;
 }
+
+}  // namespace tint

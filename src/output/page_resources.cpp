@@ -7,6 +7,8 @@
 #include "pdf/dictionary_scan.h"
 #include "pdf/pdf_document.h"
 
+namespace tint {
+
 namespace {
 
 // The first value of the key (without "/") in a dictionary's text; empty
@@ -174,3 +176,5 @@ bool PdfDocument::updatePageResources() {
                        static_cast<uint64_t>(page.size()), pageText, 0);
     return true;
 }
+
+}  // namespace tint

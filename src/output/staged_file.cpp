@@ -11,6 +11,8 @@
 
 #include "output/interrupt_cleanup.h"
 
+namespace tint {
+
 namespace {
 
 // Longer chains are loops as far as the system is concerned too.
@@ -221,3 +223,5 @@ bool StagedFile::commit() {
     disarmInterruptCleanup();
     return true;
 }
+
+}  // namespace tint

@@ -18,6 +18,8 @@
 #include "pdf/stable_bytes.h"
 #include "run/thread_policy.h"
 
+namespace tint {
+
 class StagedFile {
   public:
     // Large outputs are written by a helper thread when `threads` grants one.
@@ -91,3 +93,5 @@ class StagedFile {
     bool closing_ = false;
     bool threadTried_ = false;
 };
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include "pdf/number_text.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool onlyWhiteSpace(std::string_view text) {
@@ -76,3 +78,5 @@ std::string lineLayoutFault(const ScannedDictionary& dictionary, bool oneLineLen
     }
     return "";
 }
+
+}  // namespace tint

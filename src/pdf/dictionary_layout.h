@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 struct ScannedDictionary;
 
 // The dictionary region exists, closes, and every key is followed by a space.
@@ -15,3 +17,5 @@ std::string keyLayoutFault(const ScannedDictionary& dictionary);
 // `oneLineLength`, a dictionary whose only entry is an integer /Length may
 // stand on one line, since that value is always replaced.
 std::string lineLayoutFault(const ScannedDictionary& dictionary, bool oneLineLength = false);
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool pairAt(std::string_view text, size_t i, char c) {
@@ -129,3 +131,5 @@ ScannedDictionary scanDictionary(const RawPair& pair) {
     dictionary.scan = scanPairs(dictionary.region);
     return dictionary;
 }
+
+}  // namespace tint

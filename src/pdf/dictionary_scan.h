@@ -8,6 +8,8 @@
 
 #include "pdf/text_scan.h"
 
+namespace tint {
+
 // Where the first "<<" at or after a start opens and where its matching ">>"
 // begins; kNotFound for open when there is none, for close when it never closes.
 struct DictionarySpan {
@@ -55,3 +57,5 @@ struct ScannedDictionary {
 ScannedDictionary scanDictionary(std::string_view text, size_t start);
 // The dictionary that is a pair's value.
 ScannedDictionary scanDictionary(const RawPair& pair);
+
+}  // namespace tint

@@ -4,6 +4,8 @@
 #include "pdf/pdf_document.h"
 #include "pdf/text_scan.h"
 
+namespace tint {
+
 namespace {
 
 // The keys the trailer is asked about, found as bytes anywhere in it (a
@@ -63,3 +65,5 @@ bool PdfDocument::loadDocument() {
     }
     return true;
 }
+
+}  // namespace tint

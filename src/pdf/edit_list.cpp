@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace tint {
+
 namespace {
 
 constexpr size_t kTextBlockLimit = 1 << 16;
@@ -154,3 +156,5 @@ EditList::Item EditList::at(size_t index) const {
                 r.removed >> 32,
                 store_->texts[r.removed & UINT32_MAX]};
 }
+
+}  // namespace tint

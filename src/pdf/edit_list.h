@@ -16,6 +16,8 @@
 #include "pdf/large_memory.h"
 #include "pdf/stable_bytes.h"
 
+namespace tint {
+
 // One replacement inside an object, as callers describe it.
 struct ObjectEdit {
     uint64_t position = 0;
@@ -169,3 +171,5 @@ class EditList {
 
     std::unique_ptr<Store> store_;
 };
+
+}  // namespace tint

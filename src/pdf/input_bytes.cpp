@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+namespace tint {
+
 namespace {
 
 // Reads up to `count` bytes at `into`; the number read.
@@ -87,3 +89,5 @@ bool InputBytes::readOpenFile(const std::string& path, std::FILE* file, ThreadPo
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) append(chunk, got);
     return !std::ferror(file);
 }
+
+}  // namespace tint

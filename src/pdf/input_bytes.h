@@ -12,6 +12,8 @@
 #include "pdf/stable_bytes.h"
 #include "run/thread_policy.h"
 
+namespace tint {
+
 class InputBytes {
   public:
     InputBytes() = default;
@@ -55,3 +57,5 @@ class InputBytes {
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+}  // namespace tint

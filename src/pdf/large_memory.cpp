@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+namespace tint {
+
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
@@ -46,3 +48,5 @@ LargeMemory allocateLarge(size_t size) {
 #endif
     return LargeMemory(block, LargeMemoryRelease{length});
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+namespace tint {
+
 struct LargeMemoryRelease {
     size_t mapped = 0;  // bytes mapped, 0 for a block from new[]
     void operator()(char* block) const;
@@ -38,3 +40,5 @@ struct LargeAllocator {
         return true;
     }
 };
+
+}  // namespace tint

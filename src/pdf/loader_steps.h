@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tint {
+
 class PdfDocument;
 
 // The highest object number a PDF file may use; higher ones are refused.
@@ -17,3 +19,5 @@ bool indexCrossReference(PdfDocument& document, size_t& trailerPosition, std::st
 
 // Fills pageObject, contentsObject, graphicsStates and pageColorSpaceNames.
 bool walkFirstPage(PdfDocument& document, std::string& fault);
+
+}  // namespace tint

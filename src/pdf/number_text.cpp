@@ -6,6 +6,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool isDigit(char c) {
@@ -51,3 +53,5 @@ std::string_view firstToken(std::string_view value) {
     size_t pos = 0;
     return nextToken(value, pos);
 }
+
+}  // namespace tint

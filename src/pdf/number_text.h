@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tint {
+
 // The object number of a reference "N G R" at the start of a value (white
 // space around the fields allowed, anything may follow the "R"). Empty when the
 // value does not start with a reference or N does not fit 32 bits.
@@ -17,3 +19,5 @@ bool isDirectInteger(std::string_view value);
 
 // The value's first blank-separated token ("" when there is none).
 std::string_view firstToken(std::string_view value);
+
+}  // namespace tint

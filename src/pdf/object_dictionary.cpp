@@ -4,6 +4,8 @@
 
 #include "pdf/text_scan.h"
 
+namespace tint {
+
 bool ObjectDictionary::parse(std::string_view& text) {
     entries.clear();
     if (text.empty()) return false;
@@ -37,3 +39,5 @@ std::string ObjectDictionary::serialize() const {
     text += hasStream ? ">> stream\n" : ">>\n";
     return text;
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 class PdfDocument;
 
 class ObjectDictionary {
@@ -24,3 +26,5 @@ class ObjectDictionary {
     void set(const std::string& key, const std::string& value);
     std::string serialize() const;
 };
+
+}  // namespace tint

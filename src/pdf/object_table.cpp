@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace tint {
+
 namespace {
 
 bool keyBefore(const ObjectsByOffset::value_type& a, const ObjectsByOffset::value_type& b) {
@@ -88,3 +90,5 @@ bool ObjectsByNumber::sortByNumber(int32_t& listedTwice) {
     }
     return true;
 }
+
+}  // namespace tint

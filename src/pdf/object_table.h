@@ -10,6 +10,8 @@
 
 #include "pdf/edit_list.h"
 
+namespace tint {
+
 struct ObjectEntry {
     int32_t number = 0;
     int32_t generation = 0;  // as the input's table lists it; 0 for new objects
@@ -118,3 +120,5 @@ class ObjectsByNumber {
     ObjectsByOffset& entries_;
     std::deque<std::pair<int32_t, uint32_t>> numbers_;
 };
+
+}  // namespace tint

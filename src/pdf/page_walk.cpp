@@ -16,6 +16,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 std::string label(const std::string& what, int32_t number) {
@@ -290,3 +292,5 @@ class PageWalk {
 bool walkFirstPage(PdfDocument& document, std::string& fault) {
     return PageWalk(document, fault).run();
 }
+
+}  // namespace tint

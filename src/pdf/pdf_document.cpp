@@ -4,6 +4,8 @@
 
 #include "pdf/object_dictionary.h"
 
+namespace tint {
+
 std::string_view PdfDocument::objectText(int32_t number) const {
     auto found = objectsByNumber.find(number);
     if (found == objectsByNumber.end() || !found->second) return {};
@@ -24,3 +26,5 @@ bool ObjectDictionary::load(const PdfDocument& document, int32_t number) {
     dictLength = result ? static_cast<int64_t>(text.size()) : 0;
     return result;
 }
+
+}  // namespace tint

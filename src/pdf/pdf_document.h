@@ -16,6 +16,8 @@
 #include "pdf/object_table.h"
 #include "run/run_context.h"
 
+namespace tint {
+
 class ObjectDictionary;
 struct ColorRun;
 
@@ -123,3 +125,5 @@ class PdfDocument {
     std::string createdObjectText(int32_t number) const;
     bool writeOutput(const std::string& path);
 };
+
+}  // namespace tint

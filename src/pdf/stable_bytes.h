@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tint {
+
 class StableBytes {
   public:
     std::string_view view() const { return bytes_; }
@@ -20,3 +22,5 @@ class StableBytes {
     explicit StableBytes(std::string_view bytes) : bytes_(bytes) {}
     std::string_view bytes_;
 };
+
+}  // namespace tint

@@ -8,6 +8,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 size_t findFirst(std::string_view text, std::string_view pattern, size_t start) {
     return text.find(pattern, start);
 }
@@ -64,3 +66,5 @@ int32_t trailerRoot(std::string_view input, size_t trailerPosition) {
         return -1;
     return static_cast<int32_t>(*value);
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <map>
 #include <string_view>
 
+namespace tint {
+
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 // Raw key (with its "/") to raw value, both views into the scanned text.
@@ -18,3 +20,5 @@ std::string_view dictionaryRegion(std::string_view text, size_t start);
 std::string_view arrayRegion(std::string_view text, size_t start);
 RawDictionary tokenizeDictionary(std::string_view region);
 int32_t trailerRoot(std::string_view input, size_t trailerPosition);
+
+}  // namespace tint

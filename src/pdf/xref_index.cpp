@@ -11,6 +11,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 std::string str(int64_t value) {
@@ -256,3 +258,5 @@ bool indexCrossReference(PdfDocument& document, size_t& trailerPosition, std::st
     trailerPosition = t;
     return true;
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include "pdf/text_scan.h"
 #include "text/line_feed.h"
 
+namespace tint {
+
 namespace {
 
 enum class LineEnd { Other, Color, State, Restore };
@@ -62,3 +64,5 @@ size_t findNextBoundary(std::string_view text, BoundaryCursor& cursor) {
     }
     return lineStart(text, feed);
 }
+
+}  // namespace tint

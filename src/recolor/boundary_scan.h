@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tint {
+
 struct BoundaryCursor;
 
 // The offset at which the next segment of `text` begins, or kNotFound; the
@@ -52,3 +54,5 @@ struct BoundaryCursor {
     friend size_t findNextBoundary(std::string_view text, BoundaryCursor& cursor);
     TextRenderMark textRender_{false};
 };
+
+}  // namespace tint

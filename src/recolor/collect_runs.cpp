@@ -5,6 +5,8 @@
 #include "recolor/run_pipeline.h"
 #include "recolor/run_walker.h"
 
+namespace tint {
+
 void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
                      const std::function<void(const ColorRun&)>& visit) {
     std::string_view text = document.objectText(document.contentsObject);
@@ -28,3 +30,5 @@ std::vector<ColorRun> PdfDocument::collectColorRuns(ObjectDictionary& contentDic
     forEachColorRun(*this, contentDictionary, [&](const ColorRun& run) { runs.push_back(run); });
     return runs;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 struct ColorRun {
     uint64_t start = 0;
     uint64_t colorLineOffset = 0;
@@ -25,3 +27,5 @@ struct ColorRun {
         return colorLine.empty() ? inheritedColorLine : colorLine;
     }
 };
+
+}  // namespace tint

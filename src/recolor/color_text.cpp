@@ -8,6 +8,8 @@
 #include "text/number_reading.h"
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 // A colour component scaled to 0..255 and rounded half away from zero; out of
@@ -99,3 +101,5 @@ std::string conversionComment(uint32_t key, uint32_t rgb) {
                       red / 255.0, green / 255.0, blue / 255.0, static_cast<int>(red),
                       static_cast<int>(green), static_cast<int>(blue));
 }
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 
 #include "config/color_records.h"
 
+namespace tint {
+
 class PdfDocument;
 
 // The DeviceCMYK operators equivalent to an RGB colour line ("r g b rg",
@@ -34,3 +36,5 @@ bool formatOutputColor(PdfDocument& document, const ColorSpec& color, std::strin
 
 // The comment appended to a converted colour line, naming the colour it replaced.
 std::string conversionComment(uint32_t key, uint32_t rgb);
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 #include "recolor/color_text.h"
 #include "text/quick_slot.h"
 
+namespace tint {
+
 namespace {
 
 // A chart's palette fits many times over; on a page whose colours hardly
@@ -86,3 +88,5 @@ void ColorTextCache::trim() {
     }
     if (dropped) ++generation_;
 }
+
+}  // namespace tint

@@ -17,6 +17,8 @@
 #include "config/color_records.h"
 #include "pdf/edit_list.h"
 
+namespace tint {
+
 class PdfDocument;
 
 // A reference into the cache, valid until a trim() that drops entries: test
@@ -130,3 +132,5 @@ class ColorTextCache {
     std::unordered_map<StateKey, State, StateKeyHash> states_;
     uint64_t generation_ = 0;  // trims that dropped entries
 };
+
+}  // namespace tint

@@ -15,6 +15,8 @@
 #include "text/number_reading.h"
 #include "text/quick_slot.h"
 
+namespace tint {
+
 namespace {
 
 // Edits of the content object, numbered in the order they are added so that
@@ -340,3 +342,5 @@ bool PdfDocument::recolorContent() {
     edits.replaceDictionary(dictionary, dictionary.serialize());
     return true;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "recolor/color_run.h"
 
+namespace tint {
+
 class ObjectDictionary;
 class PdfDocument;
 
@@ -14,3 +16,5 @@ class PdfDocument;
 // alphas come from the graphics states the page had when the walk began.
 void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
                      const std::function<void(const ColorRun&)>& visit);
+
+}  // namespace tint

@@ -12,6 +12,8 @@
 
 #include "recolor/run_walker.h"
 
+namespace tint {
+
 namespace {
 
 // Batches of 128 KB: the walking thread holds a few at a time, in memory of
@@ -114,3 +116,5 @@ void visitRuns(RunWalker& walker, const std::function<void(const ColorRun&)>& vi
         handover.spare.push_back(std::move(batch));
     }
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "recolor/color_run.h"
 
+namespace tint {
+
 class RunWalker;
 
 // With `background`, the walk runs on its own thread and hands runs over in
@@ -15,3 +17,5 @@ class RunWalker;
 // walk has stopped.
 void visitRuns(RunWalker& walker, const std::function<void(const ColorRun&)>& visit,
                bool background);
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "text/line_feed.h"
 
+namespace tint {
+
 namespace {
 
 // The line feed at `feed` ends a line the line engine reads: a colour, state,
@@ -104,3 +106,5 @@ bool InheritedColorCheck::stillInForce(const ColorRun& run) {
     if (checked_ < end) checked_ = end;
     return !changed_;
 }
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 
 #include "recolor/color_run.h"
 
+namespace tint {
+
 // A string of the content stream that holds a line ending the way a colour,
 // state, restore, painting or Tr line ends; empty when there is none, else
 // the reason. `stream` is the content stream's data; one pass, by the '('.
@@ -38,3 +40,5 @@ class InheritedColorCheck {
     long depth_ = 0;
     bool changed_ = false;
 };
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include "pdf/text_scan.h"
 #include "text/line_feed.h"
 
+namespace tint {
+
 namespace {
 
 // The last painting operator of the segment and the offset just past it.
@@ -141,3 +143,5 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment,
     scanColorRun(run, offset, segment, inheritedStateName, inheritedColorLine);
     return run;
 }
+
+}  // namespace tint

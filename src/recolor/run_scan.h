@@ -8,6 +8,8 @@
 #include "recolor/boundary_scan.h"
 #include "recolor/color_run.h"
 
+namespace tint {
+
 // `offset` is the segment's offset in the content object's text; the run's
 // views point into `segment`. The run's paintOperator is empty when the
 // segment paints nothing.
@@ -19,3 +21,5 @@ ColorRun scanColorRun(uint64_t offset, std::string_view segment,
 void scanColorRun(ColorRun& run, uint64_t offset, std::string_view segment,
                   std::string_view inheritedStateName, std::string_view inheritedColorLine,
                   TextRenderMark textRender = TextRenderMark::unknown());
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 #include "recolor/run_scan.h"
 #include "text/quick_slot.h"
 
+namespace tint {
+
 namespace {
 
 // The state's fill opacity as a byte. Opacities outside 0..1 are clamped, as
@@ -72,3 +74,5 @@ bool RunWalker::next(ColorRun& run) {
     }
     return false;
 }
+
+}  // namespace tint

@@ -13,6 +13,8 @@
 #include "recolor/boundary_scan.h"
 #include "recolor/color_run.h"
 
+namespace tint {
+
 struct ResourceRecord;
 
 class RunWalker {
@@ -50,3 +52,5 @@ class RunWalker {
     };
     std::array<Recent, 64> recent_{};
 };
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 
 #include "text/number_reading.h"
 
+namespace tint {
+
 namespace {
 
 // Pages beyond any real document are refused when read.
@@ -74,3 +76,5 @@ int64_t PageSelection::highest() const {
 bool PageSelection::firstPageOnly() const {
     return !all_ && highest() == 1;
 }
+
+}  // namespace tint

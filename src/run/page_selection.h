@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace tint {
+
 class PageSelection {
   public:
     // An empty text: the problem with `text`; otherwise "" and the selection is set.
@@ -22,3 +24,5 @@ class PageSelection {
     bool all_ = false;
     std::vector<std::pair<int64_t, int64_t>> ranges_{{1, 1}};
 };
+
+}  // namespace tint

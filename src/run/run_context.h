@@ -9,6 +9,8 @@
 #include "log/run_log.h"
 #include "run/thread_policy.h"
 
+namespace tint {
+
 class RunContext {
   public:
     RunLog log;
@@ -20,3 +22,5 @@ class RunContext {
         return RunConfiguration(config, log).loadConfiguration(configPath, tablePath);
     }
 };
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include "run/run_context.h"
 #include "text/format_text.h"
 
+namespace tint {
+
 namespace {
 
 std::string counted(size_t count, const char* one, const char* many) {
@@ -46,3 +48,5 @@ void reportSummary(RunContext& run, const RunSummary& summary) {
     if (run.log.logger.echo && !run.log.logger.quiet)
         std::fprintf(stderr, "%s: %s\n", run.log.logger.program.c_str(), text.c_str());
 }
+
+}  // namespace tint

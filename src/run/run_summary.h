@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tint {
+
 class RunContext;
 
 struct RunSummary {
@@ -20,3 +22,5 @@ struct RunSummary {
 };
 
 void reportSummary(RunContext& run, const RunSummary& summary);
+
+}  // namespace tint

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+namespace tint {
+
 namespace {
 
 // The cores this process may run on.
@@ -107,3 +109,5 @@ int measureIdleLimit() {
     if (!readLoad(load, runnable)) return 1;
     return ThreadPolicy::idleLimit(usableCores(), runnable > 0 ? runnable - 1 : 0, load);
 }
+
+}  // namespace tint

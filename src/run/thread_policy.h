@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
+namespace tint {
+
 // The work a helper thread can take over, each worth it above its own size.
 enum class HelperWork {
     TouchInput,   // page faults of the input buffer's back half, while reading
@@ -63,3 +65,5 @@ class ThreadPolicy {
 // The idle-core limit of this machine now: its cores for this process
 // (affinity), less the busiest of runnable threads and the load average.
 int measureIdleLimit();
+
+}  // namespace tint

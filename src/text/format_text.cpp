@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace tint {
+
 std::string formatText(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -20,3 +22,5 @@ std::string formatText(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+}  // namespace tint

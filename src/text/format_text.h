@@ -4,4 +4,8 @@
 
 #include <string>
 
+namespace tint {
+
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tint

@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace tint {
+
 namespace line_feed_detail {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -122,3 +124,5 @@ size_t findLineFeedAfter(std::string_view text, size_t from, std::string_view be
         if (data[at] == '\n' && matches(at) && visit(at)) return at;
     return std::string_view::npos;
 }
+
+}  // namespace tint

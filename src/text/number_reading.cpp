@@ -9,6 +9,8 @@
 
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool isDigit(char c) {
@@ -182,3 +184,5 @@ bool readPdfReal(std::string_view text, double& value) {
     }
     return error == std::errc();
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tint {
+
 // A leading integer as the C library reads one: white space skipped, an
 // optional sign, the decimal digits; whatever follows is ignored and no digits
 // give 0. The value saturates at the 64-bit limits, as strtoll's does.
@@ -62,3 +64,5 @@ bool isPdfNumber(std::string_view text);
 // The value of a whole PDF number token; false when the token is none or too
 // large for a double (too small reads as zero).
 bool readPdfReal(std::string_view token, double& value);
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 
 #include "text/format_text.h"
 
+namespace tint {
+
 std::string pdfNameOperand(std::string_view name) {
     std::string operand = "/";
     operand += escapePdfName(name);
@@ -37,3 +39,5 @@ std::string separationBody(std::string_view name, float cyan, float magenta, flo
     return formatText(kFormat, escapePdfName(name).c_str(), double(cyan), double(magenta),
                       double(yellow), double(black));
 }
+
+}  // namespace tint

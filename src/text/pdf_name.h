@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tint {
+
 // Every byte outside 0x21..0x7E, and each of # ( ) < > [ ] { } / %, becomes
 // "#" and two uppercase hexadecimal digits; other bytes stay as they are.
 std::string escapePdfName(std::string_view name);
@@ -18,3 +20,5 @@ constexpr size_t kMaxSeparationBody = 2047;
 // The Separation colour-space array for a spot colour, ending in a line feed.
 std::string separationBody(std::string_view name, float cyan, float magenta, float yellow,
                            float black);
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace tint {
+
 template <unsigned Bits>
 inline size_t quickSlot(std::string_view text) {
     uint64_t head = 0, middle = 0, tail = 0;
@@ -22,3 +24,5 @@ inline size_t quickSlot(std::string_view text) {
                      (middle * 0x165667B19E3779F9ull >> 7);
     return static_cast<size_t>(mixed >> (64 - Bits));
 }
+
+}  // namespace tint

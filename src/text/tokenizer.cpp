@@ -1,6 +1,8 @@
 // Field cutting shared by every reader of delimited text.
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool contains(const std::string& set, char c) {
@@ -40,3 +42,5 @@ std::vector<std::string> splitTokens(std::string_view text, std::string_view sep
     Tokenizer tokenizer(text, separators, "", 1024);
     return readRecord(tokenizer).fields;
 }
+
+}  // namespace tint

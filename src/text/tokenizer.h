@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tint {
+
 struct Tokenizer {
     std::string text;  // own copy; the caller's text is never changed
     std::string separators;
@@ -41,3 +43,5 @@ inline std::string_view trimWhiteSpace(std::string_view text) {
     while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
     return text;
 }
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace tint {
+
 namespace {
 
 // Room for the rest of a regular file, so a large one is not held twice
@@ -41,3 +43,5 @@ std::optional<std::string> readFileBytes(const std::string& path, int& openError
     std::fclose(file);
     return text;
 }
+
+}  // namespace tint

@@ -4,6 +4,8 @@
 
 #include "text/tokenizer.h"
 
+namespace tint {
+
 namespace {
 
 bool isQuote(char c) {
@@ -60,3 +62,5 @@ bool readAttributes(std::vector<XmlAttribute>& attributes, std::string_view text
     }
     return true;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "xml/xml_parser.h"
 
+namespace tint {
+
 constexpr size_t kMaxAttributeTokens = 256;
 
 // Tokens of an attribute text; quoted tokens keep their opening quote only.
@@ -16,3 +18,5 @@ std::vector<std::string_view> splitAttributes(std::string_view text);
 // name has no value (the list is malformed); the attributes read before it
 // stay.
 bool readAttributes(std::vector<XmlAttribute>& attributes, std::string_view text, char endMarker);
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 
 #include "xml/xml_parser.h"
 
+namespace tint {
+
 // Texts are views into the document's source bytes, so a tree costs no more
 // than one copy of the file however deeply its elements nest.
 struct XmlNode {
@@ -32,3 +34,5 @@ struct XmlDocument {
     int openError = 0;              // errno of the failed open
     std::vector<XmlProblem> problems;
 };
+
+}  // namespace tint

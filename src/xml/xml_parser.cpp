@@ -7,6 +7,8 @@
 
 #include "xml/xml_attributes.h"
 
+namespace tint {
+
 namespace {
 
 struct Tag {
@@ -234,3 +236,5 @@ std::optional<std::string_view> attributeText(const XmlElement& element, std::st
 void parseXml(std::string_view text, XmlHandler& handler, std::vector<XmlProblem>& problems) {
     XmlParser(text, handler, problems).parseRoot();
 }
+
+}  // namespace tint

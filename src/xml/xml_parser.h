@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tint {
+
 // Element names this long or longer are left out, with everything inside them.
 constexpr size_t kMaxXmlNameLength = 4096;
 // Elements nested this deep end the parse, which keeps the recursion bounded.
@@ -56,3 +58,5 @@ class XmlHandler {
 // Reads `text` whole into events for `handler`; what it reads past is added
 // to `problems`. Opens and closes always pair up.
 void parseXml(std::string_view text, XmlHandler& handler, std::vector<XmlProblem>& problems);
+
+}  // namespace tint

@@ -1,6 +1,8 @@
 // Path and name lookups over a parsed configuration tree.
 #include "xml/xml_path.h"
 
+namespace tint {
+
 namespace {
 
 // Follows every step but the last; returns the node the last step starts from
@@ -53,3 +55,5 @@ std::optional<std::string_view> attributeText(const XmlNode& node, std::string_v
     if (!attribute) return std::nullopt;
     return attribute->text;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 
 #include "xml/xml_node.h"
 
+namespace tint {
+
 // Paths this long or longer find nothing.
 constexpr size_t kMaxXmlPathLength = 256;
 
@@ -20,3 +22,5 @@ const XmlAttribute* findAttribute(const XmlNode& node, std::string_view name);
 
 // The attribute's value, or none when the node has no such attribute.
 std::optional<std::string_view> attributeText(const XmlNode& node, std::string_view name);
+
+}  // namespace tint

@@ -3,6 +3,8 @@
 
 #include "xml/file_bytes.h"
 
+namespace tint {
+
 namespace {
 
 class TreeBuilder : public XmlHandler {
@@ -54,3 +56,5 @@ XmlDocument readXmlFile(const std::string& path) {
     document.path = path;
     return document;
 }
+
+}  // namespace tint

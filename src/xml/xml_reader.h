@@ -7,8 +7,12 @@
 
 #include "xml/xml_node.h"
 
+namespace tint {
+
 // No root when the file cannot be opened; otherwise always a root.
 XmlDocument readXmlFile(const std::string& path);
 
 // The same parse over text already in memory.
 XmlDocument parseXmlText(std::string text);
+
+}  // namespace tint

@@ -3,6 +3,8 @@
 
 #include "app/command_line.h"
 
+using namespace tint;
+
 namespace {
 
 struct OptionCase {

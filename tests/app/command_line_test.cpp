@@ -3,6 +3,8 @@
 
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const char kUsage[] =

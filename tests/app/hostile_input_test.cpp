@@ -10,6 +10,8 @@
 #include "e2e/external_tools.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kContent =

@@ -9,6 +9,8 @@
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const char kConfig[] = "<PdfConfig><ColorMap defaultColorConversion='cmyk'/></PdfConfig>\n";

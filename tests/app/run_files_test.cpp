@@ -12,6 +12,8 @@
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const char kConfig[] =

@@ -9,6 +9,8 @@
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 std::string configWith(const std::string& entry, const std::string& spots = "") {

@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+using namespace tint;
+
 namespace {
 
 TEST(ColorKeySet, EdgeKeysCountOnce) {

@@ -5,6 +5,8 @@
 #include "config/config_description.h"
 #include "run/run_context.h"
 
+using namespace tint;
+
 namespace {
 
 ColorSpec spec(ColorKind kind, std::string value = "", std::string name = "") {

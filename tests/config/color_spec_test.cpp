@@ -6,6 +6,8 @@
 #include "xml/xml_path.h"
 #include "xml/xml_reader.h"
 
+using namespace tint;
+
 namespace {
 
 struct SpecCase {

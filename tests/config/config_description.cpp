@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace tint {
+
 namespace {
 
 const char* kindName(ColorKind kind) {
@@ -72,3 +74,5 @@ std::vector<std::string> describeConfig(const RunContext& run) {
         lines.push_back("rgb " + hexKey(key) + ": " + describeList(list));
     return lines;
 }
+
+}  // namespace tint

@@ -9,6 +9,8 @@
 #include "run/run_context.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kFixtures = std::string(TINT_FIXTURES_DIR) + "/config/";

@@ -4,6 +4,8 @@
 #include "run/run_context.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 struct TableCase {

@@ -4,6 +4,8 @@
 
 #include "e2e/external_tools.h"
 
+using namespace tint;
+
 TEST(Example, RunsCleanAndPrintsOnEverySpotInk) {
     if (!haveCommand("qpdf") || !haveCommand("gs")) GTEST_SKIP() << "needs qpdf and Ghostscript";
     TempDir dir;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+namespace tint {
+
 namespace {
 
 std::string quote(const std::string& text) {
@@ -94,3 +96,5 @@ std::map<std::string, double> separations(const fs::path& pdf, const fs::path& w
     }
     return result;
 }
+
+}  // namespace tint

@@ -7,6 +7,8 @@
 
 #include "support/tool_runner.h"
 
+namespace tint {
+
 bool haveCommand(const std::string& name);
 
 // Runs a shell command; returns its exit status and puts its output (stdout and stderr) in
@@ -20,3 +22,5 @@ bool qpdfCheck(const fs::path& pdf, std::string& report);
 // separation's ink coverage in percent, keyed by separation name.
 std::map<std::string, double> separations(const fs::path& pdf, const fs::path& workdir,
                                           std::string& messages);
+
+}  // namespace tint

@@ -13,6 +13,8 @@
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 // A page whose output takes long enough to write that the signal lands while

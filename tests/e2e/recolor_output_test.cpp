@@ -5,6 +5,8 @@
 #include "e2e/external_tools.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 const char* kConfig = R"xml(<?xml version="1.0"?>

@@ -6,6 +6,8 @@
 #include "e2e/external_tools.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 std::string config(const std::string& colors) {

@@ -10,6 +10,8 @@
 #include "e2e/external_tools.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kPage = "0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n";

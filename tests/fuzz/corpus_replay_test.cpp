@@ -7,6 +7,8 @@
 #include "fuzz_targets.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 using Target = void (*)(const uint8_t*, size_t);

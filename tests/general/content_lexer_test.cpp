@@ -15,6 +15,8 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+using namespace tint;
+
 using namespace std::string_literals;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
+using namespace tint;
+
 namespace {
 
 struct RecolorCase {

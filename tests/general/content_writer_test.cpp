@@ -15,6 +15,8 @@
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
+using namespace tint;
+
 namespace {
 
 // Runs whose colours are converted, mapped to two inks (copies of the path

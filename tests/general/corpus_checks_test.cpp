@@ -12,6 +12,8 @@
 #include "general/corpus_tools.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kChart = std::string(TINT_EXAMPLES_DIR) + "/chart.pdf";

@@ -9,6 +9,8 @@
 
 #include "e2e/external_tools.h"
 
+namespace tint {
+
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
@@ -182,3 +184,5 @@ std::string spotConfig(const std::string& colour, const std::string& ink) {
            colour + "\">\n      <Color type=\"spot\" name=\"" + ink +
            "\"/>\n    </ColorMapEntry>\n  </ColorMap>\n</PdfConfig>\n";
 }
+
+}  // namespace tint

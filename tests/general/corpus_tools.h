@@ -7,6 +7,8 @@
 
 #include "support/tool_runner.h"
 
+namespace tint {
+
 struct Verdict {
     int status = -1;     // the script's exit status; 0 means the check passed
     std::string output;  // what it printed, for the failure message
@@ -73,3 +75,5 @@ Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::p
 
 // The configuration that maps `colour` (no alpha) to the spot ink `ink`.
 std::string spotConfig(const std::string& colour, const std::string& ink);
+
+}  // namespace tint

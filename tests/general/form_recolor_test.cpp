@@ -12,6 +12,8 @@
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
+using namespace tint;
+
 namespace {
 
 struct FormCase {

@@ -9,6 +9,8 @@
 #include "e2e/external_tools.h"
 #include "general/corpus_tools.h"
 
+using namespace tint;
+
 namespace {
 
 const char* kNoChange = "<PdfConfig><ColorMap/></PdfConfig>\n";

@@ -6,6 +6,8 @@
 #include "e2e/external_tools.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const char kConvert[] = "<PdfConfig><ColorMap defaultColorConversion='cmyk'/></PdfConfig>";

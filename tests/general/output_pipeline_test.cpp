@@ -11,6 +11,8 @@
 #include "output/staged_file.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 std::string digestOf(const std::vector<std::string>& pieces) {

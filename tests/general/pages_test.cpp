@@ -9,6 +9,8 @@
 #include "e2e/external_tools.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const char* kForm = "1 0 0 rg 0 0 5 5 re f\n";

@@ -8,6 +8,8 @@
 
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 // Two pages painting red, both naming one indirect /Resources dictionary

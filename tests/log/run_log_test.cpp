@@ -8,6 +8,8 @@
 #include "run/run_context.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 // Runs the test body with a temporary directory as working directory.

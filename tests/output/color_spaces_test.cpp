@@ -5,6 +5,8 @@
 #include "support/pdf_builder.h"
 #include "text/pdf_name.h"
 
+using namespace tint;
+
 namespace {
 
 void loadPage(PdfDocument& document, const std::string& extraColorSpaces = "") {

@@ -4,6 +4,8 @@
 #include "pdf/pdf_document.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 // A loaded one-page document whose page lists the state GS0 with the given ca.

@@ -5,6 +5,8 @@
 #include "pdf/pdf_document.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 void load(PdfDocument& document, const PdfBuilder& builder) {

@@ -10,6 +10,8 @@
 #include "pdf/input_bytes.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 // Pieces of every kind: small copies, stable views above the direct-write

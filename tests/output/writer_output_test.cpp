@@ -14,6 +14,8 @@
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kContent = "0 0 1 rg\n10 10 m\nf\n";

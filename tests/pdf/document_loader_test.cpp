@@ -10,6 +10,8 @@
 #include "pdf/pdf_document.h"
 #include "support/pdf_builder.h"
 
+using namespace tint;
+
 namespace {
 
 const std::string kContent = "0 0 1 rg\n10 10 m\nf\n";

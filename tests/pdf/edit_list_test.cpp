@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace tint;
+
 namespace {
 
 // position:removed:text[+copied+after] for every edit, in order.

@@ -8,6 +8,8 @@
 
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 std::string patterned(size_t size) {

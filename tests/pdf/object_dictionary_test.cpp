@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tint;
+
 namespace {
 
 ObjectDictionary parsed(const std::string& text) {

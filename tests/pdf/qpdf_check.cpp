@@ -7,6 +7,8 @@
 
 #include "support/tool_runner.h"
 
+namespace tint {
+
 namespace {
 
 std::string quoted(const std::string& text) {
@@ -33,3 +35,5 @@ testing::AssertionResult qpdfAccepts(const std::filesystem::path& file) {
     return testing::AssertionFailure() << "qpdf --check " << file << " exited " << status << ":\n"
                                        << readFile(report);
 }
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace tint {
+
 bool qpdfAvailable();
 
 // Success when qpdf --check accepts the file without errors or warnings;
@@ -18,3 +20,5 @@ testing::AssertionResult qpdfAccepts(const std::filesystem::path& file);
             EXPECT_TRUE(qpdfAccepts(file)); \
         }                                   \
     } while (0)
+
+}  // namespace tint

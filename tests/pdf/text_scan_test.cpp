@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tint;
+
 namespace {
 
 std::string show(std::string_view view) {

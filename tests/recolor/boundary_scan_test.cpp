@@ -6,6 +6,8 @@
 
 #include "pdf/text_scan.h"
 
+using namespace tint;
+
 namespace {
 
 // Each '|' in `marked` marks a boundary at that place of the text without the

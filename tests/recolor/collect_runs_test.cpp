@@ -6,6 +6,8 @@
 #include "recolor/color_run.h"
 #include "recolor/recolor_fixture.h"
 
+using namespace tint;
+
 namespace {
 
 std::vector<ColorRun> runsOf(PdfDocument& document) {

@@ -9,6 +9,8 @@
 
 #include "pdf/pdf_document.h"
 
+using namespace tint;
+
 namespace {
 
 std::string colorLine(int i) {

@@ -6,6 +6,8 @@
 
 #include "pdf/pdf_document.h"
 
+using namespace tint;
+
 namespace {
 
 constexpr uint32_t kUntouched = 0xdeadbeef;

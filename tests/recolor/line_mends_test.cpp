@@ -6,6 +6,8 @@
 #include "app/color_inventory.h"
 #include "recolor/recolor_fixture.h"
 
+using namespace tint;
+
 namespace {
 
 ColorSpec cmyk(const std::string& value, bool overprint = false, float opacity = -1.0f) {

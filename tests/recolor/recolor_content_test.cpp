@@ -4,6 +4,8 @@
 
 #include "recolor/recolor_fixture.h"
 
+using namespace tint;
+
 namespace {
 
 ColorSpec cmyk(const std::string& value, bool overprint = false, float opacity = -1.0f) {

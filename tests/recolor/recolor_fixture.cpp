@@ -3,6 +3,8 @@
 
 #include "support/pdf_builder.h"
 
+namespace tint {
+
 bool loadContentPage(PdfDocument& document, const std::string& content, const std::string& ca,
                      bool secondState) {
     PdfBuilder builder = minimalPage(content, ca);
@@ -31,3 +33,5 @@ std::string editedContentObject(const PdfDocument& document) {
     out += input.substr(cursor, static_cast<size_t>(entry.offset + entry.length) - cursor);
     return out;
 }
+
+}  // namespace tint

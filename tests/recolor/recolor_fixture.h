@@ -6,6 +6,8 @@
 
 #include "pdf/pdf_document.h"
 
+namespace tint {
+
 // Loads a page whose content stream is `content`, with /GS0 at the given ca;
 // with `secondState`, the page also lists /GS1 with ca 0.5.
 bool loadContentPage(PdfDocument& document, const std::string& content,
@@ -13,3 +15,5 @@ bool loadContentPage(PdfDocument& document, const std::string& content,
 
 // The content object's bytes with its edits applied in order.
 std::string editedContentObject(const PdfDocument& document);
+
+}  // namespace tint

@@ -12,6 +12,8 @@
 #include "pdf/pdf_document.h"
 #include "recolor/run_walker.h"
 
+using namespace tint;
+
 namespace {
 
 // Several batches' worth of runs of every kind, with states of three alphas.

@@ -13,6 +13,8 @@
 #include "recolor/boundary_scan.h"
 #include "recolor/run_scan.h"
 
+using namespace tint;
+
 namespace {
 
 // Every segment scanned in full, as the walk did before the shortcut.

@@ -10,6 +10,8 @@
 
 #include "support/tool_runner.h"
 
+using namespace tint;
+
 namespace {
 
 struct GraphRun {

@@ -2,16 +2,18 @@
 #include "support/pdf_builder.h"
 
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 
 #include "pdf/pdf_document.h"
+
+namespace tint {
 
 bool loadInput(PdfDocument& document, const std::string& input) {
     document.input = input;
     document.inputSize = static_cast<int64_t>(input.size());
     return document.loadDocument();
 }
-#include <map>
-#include <stdexcept>
 
 std::string PdfBuilder::build() const {
     std::string out = header;
@@ -100,3 +102,5 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     if (at == std::string::npos) throw std::invalid_argument("fixture text lacks: " + from);
     return text.replace(at, from.size(), to);
 }
+
+}  // namespace tint

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tint {
+
 class PdfDocument;
 
 // Puts the bytes into the document as its input file and loads it.
@@ -40,3 +42,5 @@ std::string withFreshXref(const std::string& objectsText, int root = 1,
 
 // Replaces the first occurrence of `from` in `text` by `to` (which must occur).
 std::string replaced(std::string text, const std::string& from, const std::string& to);
+
+}  // namespace tint

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace tint {
+
 namespace {
 
 std::string shellQuote(const std::string& text) {
@@ -86,3 +88,5 @@ std::vector<std::string> errorLines(const std::string& log) {
         if (line.rfind("Error: ", 0) == 0) lines.push_back(line);
     return lines;
 }
+
+}  // namespace tint

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tint {
+
 namespace fs = std::filesystem;
 
 // A fresh directory under the system temp folder, removed on destruction.
@@ -42,3 +44,5 @@ std::vector<std::string> errorLines(const std::string& log);
 
 // A configuration without mistakes that maps no colour.
 inline const std::string kNoMapping = std::string(TINT_FIXTURES_DIR) + "/config/empty.xml";
+
+}  // namespace tint

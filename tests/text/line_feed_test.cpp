@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tint;
+
 namespace {
 
 constexpr size_t npos = std::string_view::npos;

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+using namespace tint;
+
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tint;
+
 using Fields = std::vector<std::string>;
 
 struct SplitCase {

@@ -5,6 +5,8 @@
 
 #include "xml/xml_reader.h"
 
+using namespace tint;
+
 namespace {
 
 TEST(XmlPath, IntermediateStepTakesOnlyFirstMatch) {

@@ -9,6 +9,8 @@
 #include "support/tool_runner.h"
 #include "xml/xml_path.h"
 
+using namespace tint;
+
 namespace {
 
 // name[attr=QUOTEvalue ...]"text"{children}; "~" marks a node without text.
