@@ -14,6 +14,7 @@
 #include "general/general_engine.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
+#include "policy/color_policy.h"
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
 #include "recolor/run_collector.h"
@@ -36,7 +37,7 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document) {
             if (!convertColorLine(run.effectiveColorLine(), rgb).empty()) found->second = rgb;
         }
         if (found->second < 0) return;
-        ++counts[(static_cast<uint32_t>(run.alpha) << 24) | static_cast<uint32_t>(found->second)];
+        ++counts[colorKey(static_cast<uint32_t>(run.alpha), static_cast<uint32_t>(found->second))];
     });
     std::vector<InventoryItem> items;
     for (const auto& [key, runs] : counts) items.push_back({key, runs});
@@ -45,28 +46,16 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document) {
 
 namespace {
 
-bool isErrorColor(const RunContext& run, const std::vector<ColorSpec>& colors) {
-    const ColorSpec& error = run.config.errorColor;
-    return colors.size() == 1 && colors[0].kind == error.kind && colors[0].value == error.value &&
-           colors[0].name == error.name && colors[0].tint == error.tint;
-}
-
-// "  mapped by ...", as tint_press looks the key up.
+// "  mapped by ...", as tint_press decides for the key.
 std::string verdict(const RunContext& run, uint32_t key) {
-    uint32_t rgb = key & 0x00FFFFFFu;
-    const std::vector<ColorSpec>* colors = nullptr;
-    std::string text;
-    if (auto argb = run.config.argbColorMap.find(key); argb != run.config.argbColorMap.end()) {
-        text = formatText("  mapped by argbColorMap #%08X", key);
-        colors = &argb->second;
-    } else if (auto plain = run.config.rgbColorMap.find(rgb);
-               plain != run.config.rgbColorMap.end()) {
-        text = formatText("  mapped by rgbColorMap #%06X", rgb);
-        colors = &plain->second;
-    } else {
-        return formatText("  unmapped%s", run.config.cmykConversion ? " (converted to CMYK)" : "");
-    }
-    if (isErrorColor(run, *colors)) text += " (the error colour)";
+    const ColorPolicy policy(run.config);
+    ColorDecision decision = policy.decide(key);
+    if (decision.resolution == Resolution::Converted) return "  unmapped (converted to CMYK)";
+    if (decision.resolution == Resolution::Left) return "  unmapped";
+    std::string text = decision.byArgb
+                           ? formatText("  mapped by argbColorMap #%08X", key)
+                           : formatText("  mapped by rgbColorMap #%06X", key & 0x00FFFFFFu);
+    if (policy.isErrorColor(*decision.colors)) text += " (the error colour)";
     return text;
 }
 

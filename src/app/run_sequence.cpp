@@ -66,14 +66,12 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
         document.run.log.flushLog();
         return -1;
     }
-    const PdfDocument::Tally& tally = document.tally;
     RunSummary summary;
     summary.pages = 1;
-    summary.mapped = tally.mapped.size();
-    summary.converted = tally.converted.size();
-    summary.left = tally.left.size();
+    summary.colors = document.tally;
     summary.inks = document.colorSpaces.size();
-    if (tally.leftRuns > 0) summary.stillRgb.push_back({1, 0, 0, tally.leftRuns});
+    if (size_t left = document.tally.paintings(Resolution::Left); left > 0)
+        summary.stillRgb.push_back({1, 0, 0, left});
     reportSummary(document.run, summary);
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.

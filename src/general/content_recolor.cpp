@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "general/form_recolor.h"
-#include "recolor/color_text.h"
+#include "policy/color_operators.h"
 #include "run/run_context.h"
 #include "text/format_text.h"
 #include "text/number_reading.h"
@@ -21,12 +21,6 @@
 namespace tint {
 
 namespace {
-
-uint32_t alphaByte(double opacity) {
-    if (!(opacity > 0)) return 0;
-    if (opacity > 1) return 255;
-    return static_cast<uint32_t>(std::lround(opacity * 255.0));
-}
 
 bool fillsText(int mode) {
     return mode == 0 || mode == 2 || mode == 4 || mode == 6;
@@ -72,20 +66,16 @@ void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
                                : where.empty() ? place
                                                : place + " > " + where);
     }
-    mapped += other.mapped;
-    converted += other.converted;
-    left += other.left;
+    tally.add(other.tally);
     rgbImages += other.rgbImages;
     rgbShadings += other.rgbShadings;
     firstColorOnly += other.firstColorOnly;
-    mappedKeys.insert(other.mappedKeys);
-    convertedKeys.insert(other.convertedKeys);
-    leftKeys.insert(other.leftKeys);
 }
 
 ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
                                FormRecolor* forms, const InheritedState* inherited)
     : run_(run),
+      policy_(run.config),
       resources_(resources),
       forms_(forms),
       recordUses_(forms != nullptr && forms->recordUses),
@@ -398,15 +388,11 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     Need result;
     if (slot.kind != SpaceKind::Rgb) return result;
     result.rgb = true;
-    uint32_t rgb = rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
-    result.key = (alphaByte(state_.fillOpacity) << 24) | rgb;
-    if (auto argb = run_.config.argbColorMap.find(result.key);
-        argb != run_.config.argbColorMap.end())
-        result.colors = &argb->second;
-    else if (auto plain = run_.config.rgbColorMap.find(rgb); plain != run_.config.rgbColorMap.end())
-        result.colors = &plain->second;
-    else
-        result.convert = run_.config.cmykConversion;
+    result.key =
+        colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
+    ColorDecision decision = policy_.decide(result.key);
+    result.colors = decision.colors;
+    result.convert = decision.resolution == Resolution::Converted;
     return result;
 }
 
@@ -445,12 +431,11 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
         // colour is converted instead, as the line engine does.
         if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty()))
             return intern(text);
-        return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
-                      (stroke ? " K" : " k"));
+        return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke));
     }
     // Converted (sideText keeps the slot's own colour to itself).
-    return intern(convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]) +
-                  (stroke ? " K" : " k") + conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
+    return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke) +
+                  conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
 }
 
 // Makes the slot's colour in the output what `need` asks for at a painting
@@ -480,16 +465,10 @@ void ContentRecolor::count(const Need& need, bool stroke) {
         ++(stroke ? use.strokes : use.fills);
         use.places.insert("");
     }
-    if (need.colors != nullptr) {
-        ++counts_.mapped;
-        counts_.mappedKeys.insert(need.key);
-    } else if (need.convert) {
-        ++counts_.converted;
-        counts_.convertedKeys.insert(need.key);
-    } else {
-        ++counts_.left;
-        counts_.leftKeys.insert(need.key);
-    }
+    counts_.tally.count(need.colors != nullptr ? Resolution::Mapped
+                        : need.convert         ? Resolution::Converted
+                                               : Resolution::Left,
+                        need.key);
 }
 
 // A colour no configuration changes here: left as it was.
@@ -498,7 +477,7 @@ void ContentRecolor::countPatternRgb(const Slot& slot, bool stroke) {
     Need left;
     left.rgb = true;
     left.key =
-        (alphaByte(state_.fillOpacity) << 24) | rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+        colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
     count(left, stroke);
 }
 

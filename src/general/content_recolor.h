@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/color_key_set.h"
 #include "config/color_records.h"
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
+#include "policy/color_policy.h"
 
 namespace tint {
 
@@ -31,14 +31,11 @@ struct KeyUse {
 };
 
 struct RecolorCounts {
-    size_t mapped = 0;     // painting operations (a side each) given configured colours
-    size_t converted = 0;  // converted to CMYK
-    size_t left = 0;       // RGB left as it was
+    // Painting operations (a side each) and their keys, by resolution.
+    ColorTally tally;
     size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
     size_t firstColorOnly = 0;              // painted with the first of several colours only
-    // The colour keys of each kind.
-    ColorKeySet mappedKeys, convertedKeys, leftKeys;
-    std::map<uint32_t, KeyUse> uses;  // kept only for an inventory
+    std::map<uint32_t, KeyUse> uses;        // kept only for an inventory
     // Adds what content painted at `place` (its uses' places are within it).
     void add(const RecolorCounts& other, const std::string& place = "");
 };
@@ -194,6 +191,7 @@ class ContentRecolor {
     bool operandNumbers(size_t count, double* values) const;
 
     RunContext& run_;
+    ColorPolicy policy_;
     ResourceSet& resources_;
     FormRecolor* forms_;
     bool recordUses_;

@@ -137,13 +137,12 @@ RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t
     for (const auto& work : pages) {
         all.add(work->counts);
         const RecolorCounts& c = work->counts;
-        if (c.rgbImages + c.rgbShadings + c.left > 0)
-            summary.stillRgb.push_back({work->number, c.rgbImages, c.rgbShadings, c.left});
+        size_t left = c.tally.paintings(Resolution::Left);
+        if (c.rgbImages + c.rgbShadings + left > 0)
+            summary.stillRgb.push_back({work->number, c.rgbImages, c.rgbShadings, left});
     }
     summary.pages = pages.size();
-    summary.mapped = all.mappedKeys.size();
-    summary.converted = all.convertedKeys.size();
-    summary.left = all.leftKeys.size();
+    summary.colors = std::move(all.tally);
     summary.inks = inks;
     return summary;
 }

@@ -1,8 +1,8 @@
 // One Separation space per ink for the whole run.
 #include "general/ink_names.h"
 
+#include "policy/ink_space.h"
 #include "run/run_context.h"
-#include "text/pdf_name.h"
 
 namespace tint {
 
@@ -12,8 +12,11 @@ const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     auto spot = run_.config.spotColors.find(spotName);
     if (spot == run_.config.spotColors.end()) return nullptr;
     const SpotColor& ink = spot->second;
-    std::string body = separationBody(ink.name, ink.cyan, ink.magenta, ink.yellow, ink.black);
-    Ink made{spareName(), pdf_.makeIndirectObject(QPDFObjectHandle::parse(body))};
+    QPDFObjectHandle space = QPDFObjectHandle::parse(inkSpaceBody(ink));
+    // qpdf 11 writes a '#' in a name as it is, which readers take for the
+    // start of an escape; the ink's name goes out as the policy's token.
+    space.setArrayItem(1, QPDFObjectHandle::newOperator(inkNameToken(ink.name)));
+    Ink made{spareName(), pdf_.makeIndirectObject(space)};
     return &inks_.emplace(spotName, std::move(made)).first->second;
 }
 

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "general/ink_names.h"
-#include "output/derived_state.h"
+#include "policy/derived_state.h"
 #include "run/run_context.h"
 #include "text/pdf_name.h"
 

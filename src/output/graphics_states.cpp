@@ -1,8 +1,8 @@
 // Graphics states derived from a page's own state, for colours that ask for
 // overprint or an opacity the base state does not have.
-#include "output/derived_state.h"
 #include "pdf/object_dictionary.h"
 #include "pdf/pdf_document.h"
+#include "policy/derived_state.h"
 
 namespace tint {
 

@@ -8,7 +8,7 @@
 
 #include "output/staged_file.h"
 #include "pdf/pdf_document.h"
-#include "text/pdf_name.h"
+#include "policy/ink_space.h"
 
 namespace tint {
 
@@ -112,8 +112,7 @@ std::string PdfDocument::createdObjectText(int32_t number) const {
     std::snprintf(header, sizeof header, "%d 0 obj\n", number);
     std::string text = header;
     if (object.ink)
-        text += separationBody(object.ink->name, object.ink->cyan, object.ink->magenta,
-                               object.ink->yellow, object.ink->black);
+        text += inkSpaceBody(*object.ink);
     else
         text += createdTexts.text(object.text);
     text += "endobj\n";

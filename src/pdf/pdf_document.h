@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/color_key_set.h"
 #include "pdf/edit_list.h"
 #include "pdf/input_bytes.h"
 #include "pdf/object_table.h"
+#include "policy/color_policy.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -96,12 +96,9 @@ class PdfDocument {
     // Next number to try for a "CS%d" colour-space name.
     int32_t nextColorSpaceNumber = 0;
 
-    // The colour keys the recolouring mapped, converted and left, and how
-    // many runs it left in RGB, for the end-of-run summary.
-    struct Tally {
-        ColorKeySet mapped, converted, left;
-        size_t leftRuns = 0;
-    } tally;
+    // The colour keys the recolouring mapped, converted and left, and their
+    // runs, for the end-of-run summary.
+    ColorTally tally;
 
     // The bytes of an object of the table (empty when the number is unknown).
     std::string_view objectText(int32_t number) const;

@@ -2,6 +2,7 @@
 #include "recolor/color_text_cache.h"
 
 #include "pdf/pdf_document.h"
+#include "policy/color_operators.h"
 #include "recolor/color_text.h"
 #include "text/quick_slot.h"
 

@@ -275,6 +275,7 @@ bool PdfDocument::recolorContent() {
         return false;
     }
     InheritedColorCheck inherited(text);
+    const ColorPolicy policy(run.config);
 
     ObjectDictionary dictionary;
     StreamEdits edits(entry, input);
@@ -298,24 +299,10 @@ bool PdfDocument::recolorContent() {
             return;
         }
         const uint32_t rgb = line->rgb;
-        const uint32_t key = (static_cast<uint32_t>(colorRun.alpha) << 24) | rgb;
-
-        const std::vector<ColorSpec>* colors = nullptr;
-        if (auto argb = run.config.argbColorMap.find(key); argb != run.config.argbColorMap.end())
-            colors = &argb->second;
-        else if (auto plain = run.config.rgbColorMap.find(rgb);
-                 plain != run.config.rgbColorMap.end())
-            colors = &plain->second;
-
-        if (colors != nullptr) {
-            tally.mapped.insert(key);
-        } else if (run.config.cmykConversion) {
-            tally.converted.insert(key);
-        } else {
-            tally.left.insert(key);
-            ++tally.leftRuns;
-        }
-        if (colors != nullptr) {
+        const uint32_t key = colorKey(static_cast<uint32_t>(colorRun.alpha), rgb);
+        const ColorDecision decision = policy.decide(key);
+        tally.count(decision.resolution, key);
+        if (const std::vector<ColorSpec>* colors = decision.colors) {
             if (colorRun.colorLine.empty() && !inherited.stillInForce(colorRun))
                 return refuse(colorRun,
                               "starts a run with its state line after another colour was set",
@@ -324,7 +311,7 @@ bool PdfDocument::recolorContent() {
                                   previousColorText, repeat, copies))
                 return refuse(colorRun, "sets a colour inside a text object",
                               "which the line engine does not read");
-        } else if (!run.config.cmykConversion) {
+        } else if (decision.resolution == Resolution::Left) {
             previousColorText = colorRun.colorLine;
         } else if (!colorRun.colorLine.empty()) {
             EditList::TextId converted = cache.converted(*line, key);

@@ -2,31 +2,19 @@
 // fill alpha of the graphics state in effect for it.
 #include "recolor/run_walker.h"
 
-#include <cmath>
-
 #include "pdf/pdf_document.h"
 #include "pdf/text_scan.h"
+#include "policy/color_policy.h"
 #include "recolor/run_scan.h"
 #include "text/quick_slot.h"
 
 namespace tint {
 
-namespace {
-
-// The state's fill opacity as a byte. Opacities outside 0..1 are clamped, as
-// PDF readers do, so the colour key's alpha byte always holds the whole alpha.
-int32_t alphaByte(float opacity) {
-    double scaled = std::round(static_cast<double>(opacity) * 255.0);
-    if (!(scaled > 0.0)) return 0;
-    return scaled >= 255.0 ? 255 : static_cast<int32_t>(scaled);
-}
-
-}  // namespace
-
 RunWalker::RunWalker(std::string_view text, size_t start,
                      const std::map<std::string, ResourceRecord>& states)
     : text_(text), cursor_(start) {
-    for (const auto& [name, record] : states) alphas_.emplace(name, alphaByte(record.opacity));
+    for (const auto& [name, record] : states)
+        alphas_.emplace(name, static_cast<int32_t>(alphaByte(record.opacity)));
 }
 
 void RunWalker::setAlpha(ColorRun& run) {

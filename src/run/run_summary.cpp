@@ -18,11 +18,13 @@ std::string counted(size_t count, const char* one, const char* many) {
 }  // namespace
 
 void reportSummary(RunContext& run, const RunSummary& summary) {
-    std::string text = counted(summary.pages, "page", "pages") + " recoloured, " +
-                       counted(summary.mapped, "colour", "colours") + " mapped, " +
-                       formatText("%zu converted, %zu left as %s, ", summary.converted,
-                                  summary.left, summary.left == 1 ? "it was" : "they were") +
-                       counted(summary.inks, "ink", "inks") + " written";
+    size_t left = summary.colors.keys(Resolution::Left);
+    std::string text =
+        counted(summary.pages, "page", "pages") + " recoloured, " +
+        counted(summary.colors.keys(Resolution::Mapped), "colour", "colours") + " mapped, " +
+        formatText("%zu converted, %zu left as %s, ", summary.colors.keys(Resolution::Converted),
+                   left, left == 1 ? "it was" : "they were") +
+        counted(summary.inks, "ink", "inks") + " written";
     run.log.logMessage(Info, "Summary: %s", text.c_str());
     // With conversion asked for, what still paints RGB is a problem for the printer.
     int32_t level = run.config.cmykConversion ? Warning : Info;

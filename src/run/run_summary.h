@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "policy/color_policy.h"
+
 namespace tint {
 
 class RunContext;
 
 struct RunSummary {
     size_t pages = 0;
-    // Distinct colour keys of each kind, and the inks written.
-    size_t mapped = 0, converted = 0, left = 0, inks = 0;
+    size_t inks = 0;    // Separation colour spaces written
+    ColorTally colors;  // the colours of the pages, counted by distinct key
     // Per page: what still paints RGB, counted by painting operation.
     struct StillRgb {
         int64_t page;

@@ -1,5 +1,5 @@
 // Names and entries of derived graphics states.
-#include "output/derived_state.h"
+#include "policy/derived_state.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // A flat hash set of 32-bit colour keys.
-#include "config/color_key_set.h"
+#include "policy/color_key_set.h"
 
 namespace tint {
 

@@ -1,6 +1,6 @@
 // The colour-key set against std::set: the keys that need care (0, the
 // largest) and many random keys through several growths and a merge.
-#include "config/color_key_set.h"
+#include "policy/color_key_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,62 @@
+// Keys, the lookup order and the tally of every colour a page paints.
+#include "policy/color_policy.h"
+
+#include <cmath>
+
+namespace tint {
+
+namespace {
+
+// A component scaled to 0..255 and rounded half away from zero; values out of
+// range are kept (they spill into the neighbouring byte) but bounded so the
+// conversion to an integer stays defined.
+uint32_t componentByte(double component) {
+    double scaled = std::round(component * 255.0);
+    if (!(scaled == scaled)) return 0;
+    if (scaled > 2147483647.0) scaled = 2147483647.0;
+    if (scaled < -2147483648.0) scaled = -2147483648.0;
+    return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+}
+
+}  // namespace
+
+uint32_t rgbValue(double red, double green, double blue) {
+    return (((componentByte(red) << 8) | componentByte(green)) << 8) | componentByte(blue);
+}
+
+uint32_t alphaByte(double opacity) {
+    double scaled = std::round(opacity * 255.0);
+    if (!(scaled > 0.0)) return 0;
+    return scaled >= 255.0 ? 255 : static_cast<uint32_t>(scaled);
+}
+
+ColorDecision ColorPolicy::decide(uint32_t key) const {
+    ColorDecision decision;
+    if (auto argb = config_.argbColorMap.find(key); argb != config_.argbColorMap.end()) {
+        decision.resolution = Resolution::Mapped;
+        decision.colors = &argb->second;
+        decision.byArgb = true;
+    } else if (auto plain = config_.rgbColorMap.find(key & 0x00FFFFFFu);
+               plain != config_.rgbColorMap.end()) {
+        decision.resolution = Resolution::Mapped;
+        decision.colors = &plain->second;
+    } else if (config_.cmykConversion) {
+        decision.resolution = Resolution::Converted;
+    }
+    return decision;
+}
+
+bool ColorPolicy::isErrorColor(const std::vector<ColorSpec>& colors) const {
+    const ColorSpec& error = config_.errorColor;
+    return colors.size() == 1 && colors[0].kind == error.kind && colors[0].value == error.value &&
+           colors[0].name == error.name && colors[0].tint == error.tint;
+}
+
+void ColorTally::add(const ColorTally& other) {
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        keys_[i].insert(other.keys_[i]);
+        paintings_[i] += other.paintings_[i];
+    }
+}
+
+}  // namespace tint
