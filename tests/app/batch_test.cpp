@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
@@ -25,8 +26,7 @@ int runBatch(const TempDir& dir, const std::string& arguments) {
 }  // namespace
 
 TEST(Batch, RecoloursAFolderAndListsEveryJob) {
-    if (std::system("command -v parallel >/dev/null") != 0)
-        GTEST_SKIP() << "GNU parallel is not installed";
+    TINT_NEED(missingCommands({"parallel"}));
     TempDir dir;
     fs::create_directory(dir / "in");
     std::string page = minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n10 10 m\n20 20 l\nf\n").build();

@@ -8,6 +8,7 @@
 
 #include "app/run_sequence.h"
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 
 using namespace tint;
@@ -80,7 +81,7 @@ TEST(HostileInput, TruncatedAtManyCutPoints) {
     for (size_t cut = 0; cut < pdf.size(); cut += 7) {
         Outcome outcome = runOn(pdf.substr(0, cut), kConfig, "--engine=general");
         expectCleanEnd(outcome, "general engine, cut at " + std::to_string(cut));
-        if (outcome.status == 0 && haveCommand("qpdf")) {
+        if (outcome.status == 0 && commandForCheck("qpdf")) {
             TempDir dir;
             writeFile(dir / "out.pdf", outcome.output);
             std::string report;
@@ -111,7 +112,7 @@ class HostileInputTest : public testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInputTest, EndsCleanly) {
     Outcome outcome = runOn(GetParam().input);
     expectCleanEnd(outcome, GetParam().name);
-    if (outcome.status == 0 && haveCommand("qpdf")) {
+    if (outcome.status == 0 && commandForCheck("qpdf")) {
         TempDir dir;
         writeFile(dir / "out.pdf", outcome.output);
         std::string report;

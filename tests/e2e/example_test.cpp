@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 
 using namespace tint;
 
 TEST(Example, RunsCleanAndPrintsOnEverySpotInk) {
-    if (!haveCommand("qpdf") || !haveCommand("gs")) GTEST_SKIP() << "needs qpdf and Ghostscript";
+    TINT_NEED(missingCommands({"qpdf", "gs"}));
     TempDir dir;
     std::string examples = TINT_EXAMPLES_DIR;
     ToolResult result = runToolBinary({examples + "/chart.pdf", examples + "/chart-config.xml",

@@ -58,10 +58,6 @@ double coverage(const fs::path& tif) {
 
 }  // namespace
 
-bool haveCommand(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 int runCommand(const std::string& command, std::string& output) {
     output.clear();
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");

@@ -9,8 +9,6 @@
 
 namespace tint {
 
-bool haveCommand(const std::string& name);
-
 // Runs a shell command; returns its exit status and puts its output (stdout and stderr) in
 // `output`.
 int runCommand(const std::string& command, std::string& output);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/qpdf_check.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
@@ -104,7 +105,7 @@ TEST_P(PassThrough, WritesTheInputObjectsWithANewSection) {
     EXPECT_NE(output.find(trailer + "startxref\n"), std::string::npos) << "only /Size and /Root";
     EXPECT_EQ(output.substr(output.size() - 6), "\n%%EOF");
 
-    if (!qpdfAvailable()) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     EXPECT_TRUE(qpdfAccepts(dir / "out.pdf"));
 }
 
@@ -123,7 +124,7 @@ TEST(PassThroughRun, OutputMayReplaceTheInputFile) {
     EXPECT_NE(output, input);
     size_t size = 0;
     expectEntriesPointAtHeaders(output, inUseEntries(output, size));
-    if (!qpdfAvailable()) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     EXPECT_TRUE(qpdfAccepts(dir / "input.pdf"));
 }
 

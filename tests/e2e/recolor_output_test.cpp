@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 
 using namespace tint;
@@ -66,7 +67,7 @@ TEST(RecolorOutput, WritesTheRewrittenStreamWithItsLength) {
               "0 0 5 5 re\nf\n");
     EXPECT_EQ(length, static_cast<long long>(stream.size()));
 
-    if (haveCommand("qpdf")) {
+    if (commandForCheck("qpdf")) {
         std::string report;
         EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 
 using namespace tint;
@@ -91,7 +92,7 @@ TEST_P(RepeatRenderTest, RendersBalanced) {
     EXPECT_EQ(stream, c.expected);
     EXPECT_EQ(openSaves(stream), 0);
 
-    if (!haveCommand("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+    TINT_NEED(missingCommands({"gs"}));
     std::string messages;
     Pixel pixel = renderedPixel(dir / "out.pdf", dir / "page.ppm", c.x, c.y, messages);
     EXPECT_EQ(messages, "");

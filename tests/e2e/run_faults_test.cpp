@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 
 using namespace tint;
@@ -70,7 +71,7 @@ TEST_P(RunFaultsTest, EndsAsAUserExpects) {
     EXPECT_EQ(errorLines(result.log), c.errors);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
-    if (c.status == 0 && haveCommand("qpdf")) {
+    if (c.status == 0 && commandForCheck("qpdf")) {
         std::string report;
         EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
     }

@@ -14,6 +14,7 @@
 #include "general/content_recolor.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
+#include "support/needs.h"
 
 using namespace tint;
 
@@ -127,7 +128,7 @@ TEST_P(ContentWriterTest, PiecesJoinToTheRewriteAndHoldWholeTokens) {
     EXPECT_TRUE(pieceTokens == tokens(joined)) << "a piece divides a token";
 
     std::string report;
-    if (haveCommand("qpdf")) {
+    if (commandForCheck("qpdf")) {
         EXPECT_TRUE(qpdfCheck(path, report)) << report;
     }
 }

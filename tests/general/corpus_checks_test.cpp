@@ -10,6 +10,7 @@
 
 #include "e2e/external_tools.h"
 #include "general/corpus_tools.h"
+#include "support/needs.h"
 #include "support/pdf_builder.h"
 
 using namespace tint;
@@ -21,8 +22,7 @@ const std::string kChart = std::string(TINT_EXAMPLES_DIR) + "/chart.pdf";
 class CorpusFileTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        std::string missing = missingCorpusTools();
-        if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
+        TINT_NEED(missingCorpusTools(GetParam()));
         input_ = corpusFile(GetParam());
         ASSERT_TRUE(fs::exists(input_)) << input_;
         colour_ = corpusColour(GetParam());
@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(CorpusChecks, CorpusFileTest, ::testing::ValuesIn(kCorp
 class FormsCorpusFileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FormsCorpusFileTest, PaintsItsFormColourOpaqueAndPassesAReferenceSpotMapping) {
-    std::string missing = missingCorpusTools();
-    if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
+    TINT_NEED(missingCorpusTools(GetParam()));
     fs::path input = corpusFile(GetParam());
     ASSERT_TRUE(fs::exists(input)) << input;
     std::string pages = "1-" + std::to_string(corpusPages(GetParam()));
@@ -190,8 +189,7 @@ std::string checkerPage(const CheckerCase& test) {
 class CheckerCaseTest : public ::testing::TestWithParam<CheckerCase> {};
 
 TEST_P(CheckerCaseTest, CountsWhatThePagePaints) {
-    std::string missing = missingCorpusTools();
-    if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
+    TINT_NEED(missingJudges());
     const CheckerCase& test = GetParam();
     TempDir dir;
     writeFile(dir / "page.pdf", checkerPage(test));
@@ -207,10 +205,7 @@ INSTANTIATE_TEST_SUITE_P(CorpusChecks, CheckerCaseTest, ::testing::ValuesIn(kChe
 
 class CorpusChecks : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string missing = missingCorpusTools();
-        if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
-    }
+    void SetUp() override { TINT_NEED(missingJudges()); }
     // The line engine's output for the chart page with `config`, as out.pdf.
     void runLine(const std::string& config) {
         writeFile(dir_ / "config.xml", config);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 
 namespace tint {
 
@@ -45,23 +46,17 @@ std::string corpusTestName(const std::string& file) {
     return name;
 }
 
-std::string missingCorpusTools() {
-    std::string missing;
-    for (const char* command : {"gs", "qpdf", "gnuplot", "dot"})
-        if (!haveCommand(command)) missing += std::string(" ") + command;
-    std::string output;
-    if (runCommand(kPython + " -c 'import pikepdf, numpy, PIL, cairo, matplotlib, reportlab'",
-                   output) != 0)
-        missing += " python modules (" + output + ")";
-    return missing;
+std::string missingJudges() {
+    return missingCommands({"gs", "qpdf"}) + missingPythonModules({"pikepdf", "numpy", "PIL"});
 }
 
-bool generalEngineBuilt() {
-    std::error_code error;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(TINT_SOURCE_DIR) / "src" / "general", error))
-        if (entry.path().extension() == ".cpp") return true;
-    return false;
+std::string missingCorpusTools(const std::string& name) {
+    std::string missing = missingJudges();
+    Verdict made = script("make_corpus.py", {"--needs", name});
+    if (made.status != 0) return missing + " (make_corpus.py --needs: " + made.output + ")";
+    while (!made.output.empty() && made.output.back() == '\n') made.output.pop_back();
+    if (!made.output.empty()) missing += " " + made.output;
+    return missing;
 }
 
 fs::path corpusFile(const std::string& name) {

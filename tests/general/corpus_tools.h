@@ -31,11 +31,11 @@ inline constexpr const char* kFormsCorpusFiles[] = {
 // A test name for a corpus file: "matplotlib-objstm.pdf" gives "matplotlib_objstm".
 std::string corpusTestName(const std::string& file);
 
-// Empty when every generator and judge is installed, else what is missing.
-std::string missingCorpusTools();
-
-// True once src/general holds the general engine's sources.
-bool generalEngineBuilt();
+// What the judges need and this machine lacks (Ghostscript, qpdf, and
+// python3 with pikepdf, numpy and PIL); empty when nothing is missing.
+std::string missingJudges();
+// The same, and what making the corpus file `name` needs and is missing.
+std::string missingCorpusTools(const std::string& name);
 
 // The corpus file `name`, made on first use in a folder kept for the whole
 // test process (with the files it is made from).

@@ -8,6 +8,7 @@
 
 #include "e2e/external_tools.h"
 #include "general/corpus_tools.h"
+#include "support/needs.h"
 
 using namespace tint;
 
@@ -77,9 +78,7 @@ PageCounts countPage(const fs::path& pdf, int page) {
 class FormsRealFilesTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        if (!generalEngineBuilt()) GTEST_SKIP() << "the general engine is not built";
-        std::string missing = missingCorpusTools();
-        if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
+        TINT_NEED(missingCorpusTools(GetParam()));
         input_ = corpusFile(GetParam());
         ASSERT_TRUE(fs::exists(input_)) << input_;
         pages_ = corpusPages(GetParam());
@@ -257,9 +256,7 @@ void PrintTo(const SelectionCase& test, std::ostream* out) {
 class FormsRealFilesSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(FormsRealFilesSelectionTest, IsRefusedWithOneMessageAndNoOutput) {
-    if (!generalEngineBuilt()) GTEST_SKIP() << "the general engine is not built";
-    std::string missing = missingCorpusTools();
-    if (!missing.empty()) GTEST_SKIP() << "needs" << missing;
+    TINT_NEED(missingCorpusTools("reportlab-forms.pdf"));
     const SelectionCase& test = GetParam();
     fs::path input = corpusFile("reportlab-forms.pdf");
     TempDir dir;

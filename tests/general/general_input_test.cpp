@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "support/needs.h"
 #include "support/tool_runner.h"
 
 using namespace tint;
@@ -30,7 +31,7 @@ class GeneralInput : public testing::TestWithParam<InputCase> {};
 
 TEST_P(GeneralInput, ProcessedOrRefusedCleanly) {
     const InputCase& c = GetParam();
-    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     TempDir dir;
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     writeFile(dir / "convert.xml", kConvert);
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
-    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     TempDir dir;
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     writeFile(dir / "convert.xml", kConvert);
@@ -105,7 +106,7 @@ TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
 // output in its place: a qpdf that writes the ID differently would leave the
 // fixed one in every file.
 TEST(GeneralOutput, IdIsMadeFromTheOutputAndKeepsTheInputsFirstHalf) {
-    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     TempDir dir;
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart-config.xml", dir / "config.xml");
@@ -134,7 +135,7 @@ TEST(GeneralOutput, IdIsMadeFromTheOutputAndKeepsTheInputsFirstHalf) {
 }
 
 TEST(GeneralOutput, SameInputAndConfigurationGiveTheSameBytes) {
-    if (!haveCommand("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    TINT_NEED(missingCommands({"qpdf"}));
     TempDir dir;
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart-config.xml", dir / "config.xml");

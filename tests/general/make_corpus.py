@@ -9,6 +9,8 @@ a spot mapping), and the page count where it is more than one.
 
   make_corpus.py FOLDER [NAME...]   all files, or the named ones
   make_corpus.py --names            the names of every file it can make
+  make_corpus.py --needs NAME       what making NAME needs and this machine
+                                    lacks (commands and python3 modules), or nothing
 """
 import json
 import os
@@ -471,6 +473,63 @@ FORM_RECIPES = {
 }
 
 
+# What each file's own recipe needs beyond the files it is made from:
+# commands, and python3 modules written "python:module".
+NEEDS = {
+    "matplotlib.pdf": ["python:matplotlib"],
+    "cairo.pdf": ["python:cairo"],
+    "reportlab.pdf": ["python:reportlab"],
+    "ghostscript.pdf": ["gs"],
+    "ghostscript-icc.pdf": ["gs"],
+    "gnuplot.pdf": ["gnuplot"],
+    "gnuplot-ps.pdf": ["gnuplot", "ps2pdf"],
+    "graphviz.pdf": ["dot"],
+    "reportlab-array.pdf": ["python:pikepdf"],
+    "cairo-update.pdf": ["python:pikepdf"],
+    "matplotlib-objstm.pdf": ["qpdf"],
+    "graphviz-qdf.pdf": ["qpdf"],
+    "gdal-map.pdf": [],
+    "r-contour.pdf": [],
+    "matplotlib-scatter.pdf": ["python:matplotlib"],
+    "qpdf-overlay.pdf": ["qpdf"],
+    "reportlab-forms.pdf": ["python:reportlab"],
+    "reportlab-annotations.pdf": ["python:reportlab", "python:pikepdf"],
+    "reportlab-flattened.pdf": ["qpdf"],
+    "image-shading.pdf": ["python:pikepdf"],
+    "soft-mask.pdf": ["python:pikepdf"],
+    "tiling-pattern.pdf": ["python:pikepdf"],
+}
+
+assert set(NEEDS) == set(RECIPES) | set(FORM_RECIPES), "every recipe says what it needs"
+
+
+def sources_of(name):
+    if name in RECIPES:
+        source = RECIPES[name][3]
+        return () if source is None else (source,)
+    return FORM_RECIPES[name][5] or ()
+
+
+def lacking(name):
+    """What making `name` (and what it is made from) needs and is not here."""
+    import importlib.util
+    import shutil
+    wanted = []
+    pending = [name]
+    while pending:
+        current = pending.pop()
+        wanted += NEEDS[current]
+        pending += sources_of(current)
+    missing = []
+    for need in dict.fromkeys(wanted):
+        if need.startswith("python:"):
+            if importlib.util.find_spec(need[7:]) is None:
+                missing.append("python3 module " + need[7:])
+        elif shutil.which(need) is None:
+            missing.append(need)
+    return missing
+
+
 def build(folder, names):
     """Makes the named files (all without names) and the ones they are made
     from, and adds them to the folder's manifest."""
@@ -516,5 +575,10 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     if sys.argv[1:] == ["--names"]:
         print("\n".join(sorted(list(RECIPES) + list(FORM_RECIPES))))
+        sys.exit(0)
+    if len(sys.argv) == 3 and sys.argv[1] == "--needs":
+        if sys.argv[2] not in NEEDS:
+            sys.exit("no recipe for %s" % sys.argv[2])
+        print(" ".join(lacking(sys.argv[2])))
         sys.exit(0)
     build(sys.argv[1], sys.argv[2:])

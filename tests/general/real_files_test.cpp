@@ -7,6 +7,7 @@
 
 #include "e2e/external_tools.h"
 #include "general/corpus_tools.h"
+#include "support/needs.h"
 
 using namespace tint;
 
@@ -14,12 +15,6 @@ namespace {
 
 const char* kNoChange = "<PdfConfig><ColorMap/></PdfConfig>\n";
 const char* kConvert = "<PdfConfig><ColorMap defaultColorConversion=\"cmyk\"/></PdfConfig>\n";
-
-std::string skipReason() {
-    if (!generalEngineBuilt()) return "the general engine is not built";
-    std::string missing = missingCorpusTools();
-    return missing.empty() ? "" : "needs" + missing;
-}
 
 // Runs the general engine on `input` with `config`; out.pdf in `dir`, checked by qpdf.
 void runGeneral(const TempDir& dir, const fs::path& input, const std::string& config) {
@@ -35,8 +30,7 @@ void runGeneral(const TempDir& dir, const fs::path& input, const std::string& co
 class RealFileTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        std::string reason = skipReason();
-        if (!reason.empty()) GTEST_SKIP() << reason;
+        TINT_NEED(missingCorpusTools(GetParam()));
         input_ = corpusFile(GetParam());
         ASSERT_TRUE(fs::exists(input_)) << input_;
     }
@@ -106,8 +100,7 @@ void PrintTo(const LineLayoutCase& test, std::ostream* out) {
 class RealFilesLineLayoutTest : public ::testing::TestWithParam<LineLayoutCase> {};
 
 TEST_P(RealFilesLineLayoutTest, GeneralEngineRendersAsTheLineEngine) {
-    std::string reason = skipReason();
-    if (!reason.empty()) GTEST_SKIP() << reason;
+    TINT_NEED(missingJudges());
     const LineLayoutCase& test = GetParam();
     TempDir dir;
     std::string input = test.input;

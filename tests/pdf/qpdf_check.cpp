@@ -19,11 +19,6 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-bool qpdfAvailable() {
-    static const bool available = std::system("qpdf --version >/dev/null 2>&1") == 0;
-    return available;
-}
-
 testing::AssertionResult qpdfAccepts(const std::filesystem::path& file) {
     TempDir scratch;
     fs::path report = scratch / "qpdf.txt";

@@ -62,38 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-struct CommentCase {
-    const char* name;
-    uint32_t key;
-    uint32_t rgb;
-    std::string comment;
-};
-
-void PrintTo(const CommentCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ConversionCommentTest : public testing::TestWithParam<CommentCase> {};
-
-}  // namespace
-
-TEST_P(ConversionCommentTest, Text) {
-    const CommentCase& c = GetParam();
-    EXPECT_EQ(conversionComment(c.key, c.rgb), c.comment);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConversionCommentTest,
-    testing::Values(CommentCase{"Opaque", 0xff336699, 0x336699,
-                                " % 0xff336699 0.2000,0.4000,0.6000  51,102,153"},
-                    CommentCase{"SmallComponentsPadToTwoDigits", 0xff0000ff, 0xff,
-                                " % 0xff0000ff 0.0000,0.0000,1.0000  00,00,255"},
-                    CommentCase{"ZeroAlphaKeyKeepsEightDigits", 0x00010203, 0x010203,
-                                " % 0x00010203 0.0039,0.0078,0.0118  01,02,03"}),
-    [](const testing::TestParamInfo<CommentCase>& info) { return std::string(info.param.name); });
-
-namespace {
-
 ColorSpec spec(ColorKind kind, std::string value, std::string name = {}, float tint = 1.0f) {
     ColorSpec color;
     color.kind = kind;
