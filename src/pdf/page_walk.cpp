@@ -1,6 +1,7 @@
 // The walk from the catalog to the first page, its content object and its
 // graphics states. Every object on the way must be present, in use, met once,
 // and laid out so that the run can read it and write it back unharmed.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -56,6 +57,25 @@ size_t dataUpToEndstream(std::string_view object, size_t dataStart) {
     return end == kNotFound ? kNotFound : end - dataStart;
 }
 
+// Whether `text` holds a reference "N 0 R" to the object whose number is `digits`.
+bool namesObject(std::string_view text, std::string_view digits) {
+    for (size_t at = text.find(digits); at != std::string_view::npos;
+         at = text.find(digits, at + 1)) {
+        if (at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9') continue;
+        size_t next = at + digits.size();
+        size_t blanks = next;
+        while (blanks < text.size() && isWhiteSpace(text[blanks])) ++blanks;
+        if (blanks == next || text.substr(blanks, 1) != "0") continue;
+        size_t after = blanks + 1;
+        size_t more = after;
+        while (more < text.size() && isWhiteSpace(text[more])) ++more;
+        bool ends = more + 1 == text.size() || isWhiteSpace(text[more + 1]) ||
+                    std::string_view("()<>[]{}/%").find(text[more + 1]) != std::string_view::npos;
+        if (more > after && text.substr(more, 1) == "R" && ends) return true;
+    }
+    return false;
+}
+
 class PageWalk {
   public:
     PageWalk(PdfDocument& document, std::string& fault) : document_(document), fault_(fault) {}
@@ -69,7 +89,7 @@ class PageWalk {
             !enter("Page tree node", pages, node) ||
             !firstKid(node, label("Page tree node", pages)))
             return false;
-        return page() && content() && graphicsStates();
+        return page() && content() && contentShownOnlyHere() && graphicsStates();
     }
 
   private:
@@ -174,6 +194,10 @@ class PageWalk {
         if (!laidOut(name, page)) return false;
         const RawPair* contents = page.find("/Contents");
         if (!contents) return missing(page.region, "/Contents", name);
+        // Readers show the last of two; the edits would go to the first.
+        size_t named = std::count_if(page.scan.pairs.begin(), page.scan.pairs.end(),
+                                     [](const RawPair& pair) { return pair.key == "/Contents"; });
+        if (named > 1) return fail(name + " has /Contents twice (readers show the last)");
         if (trimWhiteSpace(contents->value).substr(0, 1) == "[")
             return fail(name + ": /Contents is an array (one content stream expected)");
         if (!reference(page, "/Contents", name, document_.contentsObject)) return false;
@@ -212,6 +236,25 @@ class PageWalk {
         if (!isDirectInteger(length->value) || !value || *value < 0)
             return fail(name + ": /Length is not a direct integer");
         return streamData(*document_.objectsByNumber.at(number), name, region, *value);
+    }
+
+    // The stream is edited in place, so any other object that names it (the
+    // /Contents of another page) would show the new content without the
+    // colour spaces it names. Stream data is not searched.
+    bool contentShownOnlyHere() {
+        int32_t content = document_.contentsObject;
+        std::string digits = std::to_string(content);
+        for (const auto& [number, entry] : document_.objectsByNumber) {
+            if (entry == nullptr || number == content || number == document_.pageObject) continue;
+            std::string_view text = document_.objectText(number);
+            size_t stream = findFirst(text, "stream");
+            if (stream != kNotFound) text = text.substr(0, stream);
+            if (namesObject(text, digits))
+                return fail(label("Content object", content) + " is also named by object " +
+                            std::to_string(number) +
+                            " (the line engine cannot give the first page a stream of its own)");
+        }
+        return true;
     }
 
     // The data ends where /Length says, at an end of line and "endstream"; the

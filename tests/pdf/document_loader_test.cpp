@@ -238,6 +238,14 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
     PdfBuilder endobjLine = minimalPage(endobjInData);
     PdfBuilder severalKids = minimalPage(kContent);
     severalKids.bodies[1] = "<<\n/Type /Pages\n/Kids [ 3 0 R 9 0 R ]\n/Count 2\n>>\n";
+    // References to other objects whose numbers hold the content's digits,
+    // and its number inside another stream's data, name no other user.
+    PdfBuilder lookAlikes = minimalPage(kContent);
+    lookAlikes.bodies[1] = "<<\n/Type /Pages\n/Kids [3 0 R 6 0 R]\n/Count 2\n>>\n";
+    lookAlikes.bodies.push_back(
+        "<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n>>\n/Contents 7 0 R\n/X [14 0 R 4 1 R 4 "
+        "0 Rx]\n>>\n");
+    lookAlikes.bodies.push_back(streamBody("4 0 R\n"));
     PdfBuilder repeatedName = pageWith("/ExtGState <<\n/GS0 5 0 R\n/GS0 6 0 R\n>>\n");
     repeatedName.bodies.push_back("<<\n/ca 0.1\n>>\n");
     const std::vector<Case> cases = {
@@ -259,6 +267,7 @@ TEST(DocumentLoader, AcceptsThesePageLayouts) {
                   "<< /Type /Page\n/Resources << /ExtGState <<\n/GS0 5 0 R\n>>\n>>\n"
                   "/Contents 4 0 R\n>>\n"),
          [](const PdfDocument& d) { EXPECT_EQ(d.graphicsStates.size(), 1u); }},
+        {"OtherNumbersAndStreamDataAreNoSecondUser", lookAlikes, {}},
         {"OnlyTheFirstKidIsLoaded", severalKids,
          [](const PdfDocument& d) { EXPECT_EQ(d.pageObject, 3); }},
         {"RepeatedStateNameKeepsTheFirst", repeatedName,

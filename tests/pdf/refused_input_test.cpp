@@ -98,6 +98,15 @@ std::string withXrefStream() {
            std::to_string(page.offsetOf(6)) + "\n%%EOF\n";
 }
 
+// A second page (object 6) whose /Contents is `contents`.
+std::string secondPageShowing(const std::string& contents) {
+    PdfBuilder page = minimalPage(kContent);
+    page.bodies[1] = "<<\n/Type /Pages\n/Kids [3 0 R 6 0 R]\n/Count 2\n>>\n";
+    page.bodies.push_back("<<\n/Type /Page\n/Parent 2 0 R\n/Resources <<\n>>\n/Contents " +
+                          contents + "\n>>\n");
+    return page.build();
+}
+
 std::vector<RefusedCase> refusedCases() {
     PdfBuilder page = minimalPage(kContent);
     std::string pdf = page.build();
@@ -201,6 +210,13 @@ std::vector<RefusedCase> refusedCases() {
         {"ContentsArray", editedBody(3, "/Contents 4 0 R", "/Contents [4 0 R]"),
          "/Contents is an array"},
         {"NoContents", editedBody(3, "/Contents 4 0 R\n", ""), "Page (object 3) has no /Contents"},
+        {"ContentsTwice", editedBody(3, "/Contents 4 0 R\n", "/Contents 4 0 R\n/Contents 5 0 R\n"),
+         "Page (object 3) has /Contents twice (readers show the last)"},
+        {"ContentShownByASecondPage", secondPageShowing("4 0 R"),
+         "Content object (object 4) is also named by object 6 (the line engine cannot give the "
+         "first page a stream of its own)"},
+        {"ContentInASecondPagesArray", secondPageShowing("[ 4 0 R]"),
+         "Content object (object 4) is also named by object 6"},
         {"ContentsIsThePage", editedBody(3, "/Contents 4 0 R", "/Contents 3 0 R"),
          "Content object (object 3) is reached twice"},
         {"NoResources", withPageResources(""), "Page (object 3) has no /Resources"},

@@ -22,7 +22,8 @@ std::string missingCommands(std::initializer_list<const char*> commands) {
 std::string missingPythonModules(std::initializer_list<const char*> modules) {
     std::string missing;
     for (const char* module : modules) {
-        std::string command = "/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null";
+        std::string command =
+            "/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null";
         if (std::system(command.c_str()) != 0) missing += std::string(" python3 module ") + module;
     }
     return missing;

@@ -28,11 +28,11 @@ bool commandForCheck(const char* command);
 
 // Skips the test when `missing` (a text of what is missing) is not empty,
 // or fails it under CI.
-#define TINT_NEED(missing)                                                      \
-    do {                                                                        \
-        const std::string tintMissing = (missing);                              \
-        if (!tintMissing.empty()) {                                             \
+#define TINT_NEED(missing)                                                                    \
+    do {                                                                                      \
+        const std::string tintMissing = (missing);                                            \
+        if (!tintMissing.empty()) {                                                           \
             if (::tint::underCi()) FAIL() << "CI lacks what this test needs:" << tintMissing; \
-            GTEST_SKIP() << "needs" << tintMissing;                             \
-        }                                                                       \
+            GTEST_SKIP() << "needs" << tintMissing;                                           \
+        }                                                                                     \
     } while (0)
