@@ -37,18 +37,19 @@ double coverage(const fs::path& tif) {
         uint32_t value = type == 3 ? u16(at + 8) : u32(at + 8);
         if (tag == 256) width = value;
         if (tag == 257) height = value;
-        if (tag == 273) stripOffsets = u32(at + 8), stripCount = n, offsetType = uint16_t(type);
-        if (tag == 279) stripBytes = u32(at + 8), bytesType = uint16_t(type);
+        // Up to four bytes of values stand in the entry itself, more at its offset.
+        uint32_t values = n * (type == 3 ? 2 : 4) <= 4 ? uint32_t(at + 8) : u32(at + 8);
+        if (tag == 273) stripOffsets = values, stripCount = n, offsetType = uint16_t(type);
+        if (tag == 279) stripBytes = values, bytesType = uint16_t(type);
     }
-    auto item = [&](uint32_t base, uint16_t type, uint32_t index, uint32_t n) -> uint32_t {
-        if (n == 1) return base;
+    auto item = [&](uint32_t base, uint16_t type, uint32_t index) -> uint32_t {
         return type == 3 ? u16(base + 2 * index) : u32(base + 4 * index);
     };
     double ink = 0;
     uint64_t pixels = 0;
     for (uint32_t s = 0; s < stripCount; ++s) {
-        uint32_t offset = item(stripOffsets, offsetType, s, stripCount);
-        uint32_t bytes = item(stripBytes, bytesType, s, stripCount);
+        uint32_t offset = item(stripOffsets, offsetType, s);
+        uint32_t bytes = item(stripBytes, bytesType, s);
         for (uint32_t b = 0; b < bytes && offset + b < data.size(); ++b, ++pixels)
             ink += 255 - uint8_t(data[offset + b]);
     }

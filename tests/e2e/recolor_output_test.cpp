@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "pdf/qpdf_check.h"
 #include "support/needs.h"
 #include "support/pdf_builder.h"
 
@@ -70,5 +71,30 @@ TEST(RecolorOutput, WritesTheRewrittenStreamWithItsLength) {
     if (commandForCheck("qpdf")) {
         std::string report;
         EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+    }
+}
+
+// Both engines write the ink's name escaped alike: qpdf accepts it without a
+// warning and Ghostscript makes a plate of that very name.
+TEST(RecolorOutput, AnInkNameWithDelimitersNamesItsPlateInBothEngines) {
+    TINT_NEED(missingCommands({"qpdf", "gs"}));
+    for (const char* engine : {"--engine=line", "--engine=auto"}) {
+        SCOPED_TRACE(engine);
+        TempDir dir;
+        writeFile(dir / "in.pdf",
+                  minimalPage("0.2 0.4 0.6 rg\n/GS0 gs\n0 0 200 200 re\nf\n").build());
+        writeFile(dir / "config.xml",
+                  "<PdfConfig><SpotColors><SpotColor name='Spot #1 (A)' "
+                  "color='cmyk(1,0,0,0)'/></SpotColors><ColorMap><ColorMapEntry "
+                  "argbColor='#336699'><Color type='spot' name='Spot #1 (A)'/></ColorMapEntry>"
+                  "</ColorMap></PdfConfig>\n");
+        ToolResult result = runToolBinary({engine, "in.pdf", "config.xml", "out.pdf"}, dir.path());
+        ASSERT_EQ(result.status, 0) << result.log;
+        EXPECT_NE(readFile(dir / "out.pdf").find("/Spot#20#231#20#28A#29"), std::string::npos);
+        EXPECT_TRUE(qpdfAccepts(dir / "out.pdf"));
+        std::string messages;
+        auto inks = separations(dir / "out.pdf", dir.path(), messages);
+        ASSERT_EQ(inks.count("Spot #1 (A)"), 1u) << messages;
+        EXPECT_GT(inks["Spot #1 (A)"], 90.0);
     }
 }
