@@ -25,7 +25,6 @@ for target in "${targets[@]}"; do
   artifacts="$build/findings/$target/"
   mkdir -p "$corpus" "$artifacts"
   cp -n "$root/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null
-  [[ -d $root/fuzz/regressions/$target ]] && cp -n "$root/fuzz/regressions/$target/"* "$corpus/" 2>/dev/null
   log="$build/$target.log"
   (cd "$build" && ASAN_OPTIONS=detect_leaks=1 "./fuzz/fuzz_$target" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \

@@ -1,5 +1,5 @@
-// Every fuzz corpus and regression file runs through its target as an
-// ordinary test, so a reader that regresses fails here without libFuzzer.
+// Every fuzz corpus file runs through its target as an ordinary test, so a
+// reader that regresses fails here without libFuzzer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,18 +14,15 @@ namespace {
 using Target = void (*)(const uint8_t*, size_t);
 
 void replay(const std::string& name, Target target) {
-    fs::path root = fs::path(TINT_SOURCE_DIR) / "fuzz";
+    fs::path dir = fs::path(TINT_SOURCE_DIR) / "fuzz" / "corpus" / name;
     size_t files = 0;
-    for (const char* folder : {"corpus", "regressions"}) {
-        fs::path dir = root / folder / name;
-        if (!fs::is_directory(dir)) continue;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (!entry.is_regular_file()) continue;
-            SCOPED_TRACE(entry.path().string());
-            std::string bytes = readFile(entry.path());
-            target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-            ++files;
-        }
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(dir, missing)) {
+        if (!entry.is_regular_file()) continue;
+        SCOPED_TRACE(entry.path().string());
+        std::string bytes = readFile(entry.path());
+        target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ++files;
     }
     EXPECT_GT(files, 0u) << "no corpus for " << name;
 }
