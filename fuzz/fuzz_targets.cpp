@@ -13,8 +13,7 @@
 #include "pdf/pdf_document.h"
 #include "run/page_selection.h"
 #include "text/number_reading.h"
-#include "xml/xml_path.h"
-#include "xml/xml_reader.h"
+#include "xml/xml_parser.h"
 
 namespace tint {
 
@@ -48,13 +47,22 @@ const std::string& fuzzScratchDir() {
 }
 
 void fuzzXmlReader(const uint8_t* data, size_t size) {
-    XmlDocument document = parseXmlText(std::string(reinterpret_cast<const char*>(data), size));
-    if (!document.root) return;
-    for (const XmlNode* entry : selectNodes(*document.root, "PdfConfig/ColorMap/ColorMapEntry")) {
-        attributeText(*entry, "argbColor");
-        selectNodes(*entry, "Color");
-    }
-    selectNode(*document.root, "PdfConfig/SpotColors/SpotColor");
+    // The configuration's passes rely on every open being closed, innermost first.
+    struct Pairing : XmlHandler {
+        std::vector<int16_t> depths;
+        void open(const XmlElement& element) override {
+            if (!depths.empty() && element.depth != depths.back() + 1) std::abort();
+            attributeText(element, "argbColor");
+            depths.push_back(element.depth);
+        }
+        void close(std::optional<std::string_view>) override {
+            if (depths.empty()) std::abort();
+            depths.pop_back();
+        }
+    } pairing;
+    std::vector<XmlProblem> problems;
+    parseXml(std::string_view(reinterpret_cast<const char*>(data), size), pairing, problems);
+    if (!pairing.depths.empty()) std::abort();
 }
 
 void fuzzS52Table(const uint8_t* data, size_t size) {

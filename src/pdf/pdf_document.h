@@ -18,9 +18,6 @@
 
 namespace tint {
 
-class ObjectDictionary;
-struct ColorRun;
-
 // A graphics state of the page, or one the run derived from it.
 struct ResourceRecord {
     int32_t objectNumber = 0;
@@ -107,7 +104,6 @@ class PdfDocument {
     bool loadDocument();
 
     // Recolouring (recolor/).
-    std::vector<ColorRun> collectColorRuns(ObjectDictionary& contentDictionary);
     bool recolorContent();
 
     // Output (output/).

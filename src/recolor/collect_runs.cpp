@@ -25,10 +25,4 @@ void forEachColorRun(PdfDocument& document, ObjectDictionary& contentDictionary,
     visitRuns(walker, visit, static_cast<bool>(helper));
 }
 
-std::vector<ColorRun> PdfDocument::collectColorRuns(ObjectDictionary& contentDictionary) {
-    std::vector<ColorRun> runs;
-    forEachColorRun(*this, contentDictionary, [&](const ColorRun& run) { runs.push_back(run); });
-    return runs;
-}
-
 }  // namespace tint

@@ -3,8 +3,7 @@
 
 #include "config/config_description.h"
 #include "run/run_context.h"
-#include "xml/xml_path.h"
-#include "xml/xml_reader.h"
+#include "support/xml_tree.h"
 
 using namespace tint;
 

@@ -5,6 +5,7 @@
 #include "pdf/object_dictionary.h"
 #include "recolor/color_run.h"
 #include "recolor/recolor_fixture.h"
+#include "recolor/run_collector.h"
 
 using namespace tint;
 
@@ -12,7 +13,9 @@ namespace {
 
 std::vector<ColorRun> runsOf(PdfDocument& document) {
     ObjectDictionary dictionary;
-    return document.collectColorRuns(dictionary);
+    std::vector<ColorRun> runs;
+    forEachColorRun(document, dictionary, [&](const ColorRun& run) { runs.push_back(run); });
+    return runs;
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The XML reader's tree for the shapes configuration files take, including the
 // deliberately loose ones, and for hostile files that must not break it.
-#include "xml/xml_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "support/tool_runner.h"
-#include "xml/xml_path.h"
+#include "support/xml_tree.h"
 
 using namespace tint;
 

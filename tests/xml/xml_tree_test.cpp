@@ -1,9 +1,7 @@
-// Path and attribute lookups over a parsed tree.
-#include "xml/xml_path.h"
+// Path and attribute lookups over the tests' node tree.
+#include "support/xml_tree.h"
 
 #include <gtest/gtest.h>
-
-#include "xml/xml_reader.h"
 
 using namespace tint;
 

@@ -1,4 +1,6 @@
-// The node tree of a configuration file and the document that owns it.
+// The node tree of an XML text, built from the parser's events, with path
+// and name lookups: the tests' way to look around in a parse. The
+// configuration loader reads the events and never builds a tree.
 #pragma once
 
 #include <memory>
@@ -34,5 +36,26 @@ struct XmlDocument {
     int openError = 0;              // errno of the failed open
     std::vector<XmlProblem> problems;
 };
+
+// No root when the file cannot be opened; otherwise always a root.
+XmlDocument readXmlFile(const std::string& path);
+
+// The same parse over text already in memory.
+XmlDocument parseXmlText(std::string text);
+
+// Paths this long or longer find nothing.
+constexpr size_t kMaxXmlPathLength = 256;
+
+// Every step but the last follows the first child of that name; the last
+// step collects all matching children. Empty when nothing matches.
+std::vector<const XmlNode*> selectNodes(const XmlNode& node, std::string_view path);
+const XmlNode* selectNode(const XmlNode& node, std::string_view path);
+
+std::vector<const XmlNode*> findChildren(const XmlNode& node, std::string_view name);
+const XmlNode* findChild(const XmlNode& node, std::string_view name);
+const XmlAttribute* findAttribute(const XmlNode& node, std::string_view name);
+
+// The attribute's value, or none when the node has no such attribute.
+std::optional<std::string_view> attributeText(const XmlNode& node, std::string_view name);
 
 }  // namespace tint
