@@ -6,36 +6,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <qpdf/QPDFExc.hh>
 
+#include "general/file_source.h"
 #include "run/run_context.h"
 
 namespace tint {
 
 namespace {
 
-// 0 when the path names a file that can be read, else the system's reason;
+// The file as qpdf's input, or null with the system's reason in `reason`;
 // qpdf's own message for a missing file names neither the file nor the cause plainly.
-int readableFile(const std::string& path) {
+std::shared_ptr<FileSource> openSource(const std::string& path, int& reason) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        reason = errno;
+        return nullptr;
+    }
     struct stat facts {};
-    int reason = ::fstat(fd, &facts) != 0 ? errno : S_ISDIR(facts.st_mode) ? EISDIR : 0;
-    ::close(fd);
-    return reason;
+    reason = ::fstat(fd, &facts) != 0 ? errno : S_ISDIR(facts.st_mode) ? EISDIR : 0;
+    if (reason != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_shared<FileSource>(path, fd, qpdf_offset_t(facts.st_size));
 }
 
 }  // namespace
 
 bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
-    if (int reason = readableFile(path); reason != 0) {
+    int reason = 0;
+    std::shared_ptr<FileSource> source = openSource(path, reason);
+    if (!source) {
         run.log.logFileError(reason, "Cannot open input file: %s", path.c_str());
         return false;
     }
     // Warnings are collected and logged, never printed by qpdf itself.
     pdf.setSuppressWarnings(true);
     try {
-        pdf.processFile(path.c_str());
+        pdf.processInputSource(source);
         logRepairs(pdf, run);
         return true;
     } catch (const QPDFExc& e) {
