@@ -42,10 +42,11 @@ class ContentLexer {
     // next token is the InlineImage data.
     ContentToken next();
 
-    // Goes on reading at `position`, which must be where a token may begin.
-    void seek(size_t position) {
+    // Goes on reading at `position`, which must be where a token may begin
+    // (with `imageData`, where an inline image's data begins).
+    void seek(size_t position, bool imageData = false) {
         position_ = position < content_.size() ? position : content_.size();
-        afterImageData_ = false;
+        afterImageData_ = imageData;
     }
 
     std::string_view text(const ContentToken& token) const {

@@ -87,6 +87,11 @@ ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::str
     state_.textMode = inherited->textMode;
 }
 
+uint32_t ContentRecolor::once(std::string text) {
+    onceTexts_.push_back(std::move(text));
+    return kOnce | static_cast<uint32_t>(onceTexts_.size() - 1);
+}
+
 uint32_t ContentRecolor::intern(const std::string& text) {
     // The lookups only save memory when colours repeat; on a page whose
     // colours hardly repeat they are dropped before they grow large.
@@ -118,42 +123,8 @@ std::string ContentRecolor::rewrite() {
 void ContentRecolor::scan() {
     // Reserved, not touched: a growing vector would fault in twice its size.
     edits_.reserve(content_.size() / 32);
-    ContentLexer lexer(content_);
-    int depth = 0;  // inside an array or dictionary operand
-    bool fresh = true;
-    for (ContentToken token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
-        if (token.kind == TokenKind::Comment) continue;
-        if (fresh) {
-            operandsStart_ = token.start;
-            fresh = false;
-        }
-        switch (token.kind) {
-            case TokenKind::ArrayOpen:
-            case TokenKind::DictOpen:
-                if (depth++ == 0) operands_.push_back(token);
-                continue;
-            case TokenKind::ArrayClose:
-            case TokenKind::DictClose:
-                if (depth > 0) --depth;
-                continue;
-            case TokenKind::Operator: {
-                if (depth > 0) continue;
-                Op op = operatorCode(lexer.text(token));
-                dispatch(op, token);
-                noteBreak(op, token);
-                operands_.clear();
-                fresh = true;
-                continue;
-            }
-            default:
-                if (depth == 0) operands_.push_back(token);
-                continue;
-        }
-    }
-    // Edits mostly come in order; a sort takes a buffer of half their size.
-    auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
-    if (!std::is_sorted(edits_.begin(), edits_.end(), before))
-        std::stable_sort(edits_.begin(), edits_.end(), before);
+    scanTokens(true, SIZE_MAX);
+    sortEdits();
     size_t copied = 0;
     for (const Edit& edit : edits_) {
         if (edit.position < copied) continue;
@@ -164,25 +135,126 @@ void ContentRecolor::scan() {
     }
 }
 
-void ContentRecolor::noteBreak(Op op, const ContentToken& word) {
-    bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
-    if (!ends) return;
-    size_t next = breaks_.empty() ? kBreakSpacing : breaks_.back() + kBreakSpacing;
-    if (word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
+size_t ContentRecolor::scanWindow(std::string_view window, bool finished, size_t target) {
+    content_ = window;
+    return scanTokens(finished, target);
 }
 
-std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {
-    std::vector<size_t> chosen;
-    size_t reach = 0;  // the furthest end of the changes before the place
-    auto edit = edits_.begin();
-    for (size_t at : breaks_) {
-        for (; edit != edits_.end() && edit->position < at; ++edit)
-            reach = std::max(reach, edit->position + edit->removed);
-        size_t last = chosen.empty() ? 0 : chosen.back();
-        if (reach <= at && at - last >= spacing && content_.size() - at >= spacing / 2)
-            chosen.push_back(at);
+size_t ContentRecolor::scanTokens(bool finished, size_t target) {
+    ContentLexer lexer(content_);
+    lexer.seek(lexPosition_, lexAfterImage_);
+    for (;;) {
+        const size_t before = lexPosition_;
+        const bool imageNext = lexAfterImage_;
+        ContentToken token = lexer.next();
+        // A token that reaches the window's end may go on in the next bytes.
+        if (!finished && (token.kind == TokenKind::End || token.end == content_.size())) {
+            lexPosition_ = before;
+            lexAfterImage_ = imageNext;
+            return 0;
+        }
+        lexPosition_ = token.end;
+        lexAfterImage_ = token.kind == TokenKind::Operator && text(token) == "ID";
+        if (token.kind == TokenKind::End) return 0;
+        if (token.kind == TokenKind::Comment) continue;
+        if (fresh_) {
+            operandsStart_ = token.start;
+            fresh_ = false;
+        }
+        switch (token.kind) {
+            case TokenKind::ArrayOpen:
+            case TokenKind::DictOpen:
+                if (depth_++ == 0) operands_.push_back(token);
+                continue;
+            case TokenKind::ArrayClose:
+            case TokenKind::DictClose:
+                if (depth_ > 0) --depth_;
+                continue;
+            case TokenKind::Operator: {
+                if (depth_ > 0) continue;
+                Op op = operatorCode(lexer.text(token));
+                dispatch(op, token);
+                operands_.clear();
+                fresh_ = true;
+                if (token.end >= target && atBreak(op)) return token.end;
+                continue;
+            }
+            default:
+                if (depth_ == 0) operands_.push_back(token);
+                continue;
+        }
     }
-    return chosen;
+}
+
+void ContentRecolor::sortEdits() {
+    // Edits mostly come in order; a sort takes a buffer of half their size.
+    auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
+    if (!std::is_sorted(edits_.begin(), edits_.end(), before))
+        std::stable_sort(edits_.begin(), edits_.end(), before);
+}
+
+// After a painting operator or a restore, outside paths and text objects:
+// a place where the output may be divided.
+bool ContentRecolor::atBreak(Op op) const {
+    bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
+    return ends && pathStart_ == SIZE_MAX && !inText_;
+}
+
+void ContentRecolor::settle() {
+    // A colour set before the boundary and first used after it keeps the
+    // text it has now; a later use that needs another sets it again.
+    auto settleSlot = [&](Slot& slot, bool stroke) {
+        if (slot.pending < 0) return;
+        uint32_t text = edits_[slot.pending].text;
+        slot.outText = text == kPending ? selfContained(slot, stroke, false) : text;
+        slot.pending = -1;
+    };
+    settleSlot(state_.fill, false);
+    settleSlot(state_.stroke, true);
+    for (State& saved : saved_) {
+        settleSlot(saved.fill, false);
+        settleSlot(saved.stroke, true);
+    }
+}
+
+void ContentRecolor::rehome(Slot& slot, std::deque<std::string>& store) {
+    for (std::string_view* view : {&slot.space, &slot.setter}) {
+        if (view->empty()) continue;
+        *view = store.emplace_back(*view);
+    }
+}
+
+void ContentRecolor::forget(size_t boundary) {
+    size_t copied = 0;
+    for (const Edit& edit : edits_) {
+        if (edit.position >= boundary) break;
+        if (edit.position < copied || editText(edit).data() == nullptr) continue;
+        copied = edit.position + edit.removed;
+        changed_ = true;
+    }
+    auto kept =
+        std::lower_bound(edits_.begin(), edits_.end(), boundary,
+                         [](const Edit& e, size_t position) { return e.position < position; });
+    edits_.erase(edits_.begin(), kept);
+    for (Edit& edit : edits_) edit.position -= boundary;
+    if (edits_.empty()) onceTexts_.clear();
+    // Views into the window move out before its bytes go.
+    home_ ^= 1;
+    homes_[home_].clear();
+    rehome(state_.fill, homes_[home_]);
+    rehome(state_.stroke, homes_[home_]);
+    for (State& saved : saved_) {
+        rehome(saved.fill, homes_[home_]);
+        rehome(saved.stroke, homes_[home_]);
+    }
+    homes_[home_ ^ 1].clear();
+    textMoves_.clear();
+    lexPosition_ -= boundary;
+    operandsStart_ = operandsStart_ >= boundary ? operandsStart_ - boundary : 0;
+    for (ContentToken& operand : operands_) {
+        operand.start -= boundary;
+        operand.end -= boundary;
+    }
 }
 
 // What an edit writes; a null view when it leaves the bytes as they are.
@@ -194,7 +266,8 @@ std::string_view ContentRecolor::editText(const Edit& edit) {
         scratch_ += removed;
         return scratch_;
     }
-    const std::string& text = texts_[edit.text];
+    const std::string& text =
+        edit.text & kOnce ? onceTexts_[edit.text & ~kOnce] : texts_[edit.text];
     if (text == removed) return {};
     return text;
 }
@@ -570,8 +643,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         copies += "n";
     }
     // Copies hardly ever repeat: stored as they are, not interned.
-    texts_.push_back(std::move(copies));
-    edits_.push_back({pathStart_, word.end - pathStart_, static_cast<uint32_t>(texts_.size() - 1)});
+    edits_.push_back({pathStart_, word.end - pathStart_, once(std::move(copies))});
 }
 
 void ContentRecolor::paintText(Op op, const ContentToken& word) {
@@ -642,9 +714,7 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
     copies += "3 Tr\n";
     copies += show;
     copies += formatText("\n%d Tr", state_.textMode);
-    texts_.push_back(std::move(copies));
-    edits_.push_back(
-        {operandsStart_, word.end - operandsStart_, static_cast<uint32_t>(texts_.size() - 1)});
+    edits_.push_back({operandsStart_, word.end - operandsStart_, once(std::move(copies))});
 }
 
 }  // namespace tint

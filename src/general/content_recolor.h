@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -71,7 +72,6 @@ class ContentRecolor {
     // Reads the content and decides every change.
     void scan();
     bool changed() const { return changed_; }
-    size_t contentSize() const { return content_.size(); }
 
     // Hands the rewritten content, after scan(), to `put` piece by piece.
     template <typename Sink>
@@ -79,8 +79,7 @@ class ContentRecolor {
         assemble(0, content_.size(), put);
     }
 
-    // The same for the input range [from, to), both 0, the end or one of
-    // breaks(): together the ranges give the whole content.
+    // The same for the input range [from, to): edits at or after `to` wait.
     template <typename Sink>
     void assemble(size_t from, size_t to, Sink&& put) {
         size_t copied = from;
@@ -98,13 +97,25 @@ class ContentRecolor {
         put(content_.substr(copied, to - copied));
     }
 
-    // Input offsets, after scan(), at which the output may be divided into
-    // streams of a content array: after a painting operator or a restore,
-    // outside paths and text objects, where no change spans the place;
-    // about `spacing` bytes apart.
-    std::vector<size_t> breaks(size_t spacing) const;
+    // A page's content a window at a time, for content too large to hold
+    // whole: `window` holds the content's next bytes from where the last
+    // release() left off (`finished` once it holds all of them). Reads what it
+    // can and returns where the output may be divided at or after `target`
+    // (after a painting operator or a restore, outside paths and text
+    // objects), or 0 when it needs more bytes or the content is read.
+    size_t scanWindow(std::string_view window, bool finished, size_t target);
+    // Hands the output for the window's first `boundary` bytes to `put` and
+    // forgets them: the next window starts at that boundary. What the
+    // content set before and uses after it is settled as it stands.
+    template <typename Sink>
+    void release(size_t boundary, Sink&& put) {
+        settle();
+        sortEdits();
+        assemble(0, boundary, put);
+        forget(boundary);
+    }
 
-    // scan() and assemble() into one text.
+    // scan() and assemble() into one text.    // scan() and assemble() into one text.
     std::string rewrite();
     const RecolorCounts& counts() const { return counts_; }
 
@@ -112,6 +123,7 @@ class ContentRecolor {
     static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
     static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
     static constexpr uint32_t kNoText = 0xFFFFFFFDu;
+    static constexpr uint32_t kOnce = 0x80000000u;  // marks an index into onceTexts_
     static constexpr size_t kMaxLookups = 1 << 16;
 
     // The fill or the stroke colour, as the input sets it and as the output has it.
@@ -153,8 +165,18 @@ class ContentRecolor {
         return content_.substr(token.start, token.end - token.start);
     }
     std::string_view editText(const Edit& edit);
+    // Reads tokens from where the last call stopped; with `target`, stops
+    // after the first break at or after it and returns that place.
+    size_t scanTokens(bool finished, size_t target);
     void dispatch(Op op, const ContentToken& word);
-    void noteBreak(Op op, const ContentToken& word);
+    bool atBreak(Op op) const;
+    // For release(): the texts of colours set before the boundary become
+    // final, views into the window move into storage of their own, and
+    // every position moves back by the boundary.
+    void settle();
+    void sortEdits();
+    void forget(size_t boundary);
+    void rehome(Slot& slot, std::deque<std::string>& store);
     void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
     void setSpace(Slot& slot, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
@@ -187,6 +209,8 @@ class ContentRecolor {
     void paintStencil(size_t start);
 
     uint32_t intern(const std::string& text);
+    // A text used once (a path's copies): dropped with the window it belongs to.
+    uint32_t once(std::string text);
     void insert(size_t position, uint32_t text) { edits_.push_back({position, 0, text}); }
     bool operandNumbers(size_t count, double* values) const;
 
@@ -196,6 +220,16 @@ class ContentRecolor {
     FormRecolor* forms_;
     bool recordUses_;
     std::string_view content_;
+    // Where reading goes on: the lexer's place, inside an array or
+    // dictionary operand, and whether the next token begins the operands.
+    size_t lexPosition_ = 0;
+    bool lexAfterImage_ = false;
+    int depth_ = 0;
+    bool fresh_ = true;
+    // Texts that views into an earlier window moved to; the older half is
+    // dropped once nothing points at it.
+    std::deque<std::string> homes_[2];
+    int home_ = 0;
     size_t imageStart_ = 0;          // where the last BI begins
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
@@ -213,10 +247,8 @@ class ContentRecolor {
     std::vector<std::string_view> textMoves_;
     bool shownSinceMove_ = false;
     std::vector<Edit, LargeAllocator<Edit>> edits_;
-    // Where the content could be divided, every kBreakSpacing bytes or so.
-    static constexpr size_t kBreakSpacing = size_t(64) << 10;
-    std::vector<size_t> breaks_;
     std::vector<std::string, LargeAllocator<std::string>> texts_;
+    std::vector<std::string> onceTexts_;
     std::unordered_map<std::string, uint32_t> textIds_;
     std::string scratch_;
     // Formatted colour texts by what they depend on.

@@ -54,14 +54,4 @@ void readStreamData(QPDFObjectHandle stream, InputBytes& into) {
                                  stream.getObjGen().unparse(' '));
 }
 
-void readPageContents(QPDFPageObjectHelper& page, InputBytes& into) {
-    std::vector<QPDFObjectHandle> streams = page.getPageContents();
-    if (streams.size() == 1) return readStreamData(streams.front(), into);
-    size_t hint = 0;
-    for (QPDFObjectHandle& stream : streams) hint += sizeHint(stream) + 1;
-    into.reserve(into.size() + hint);
-    Collect collect(into);
-    page.pipeContents(&collect);
-}
-
 }  // namespace tint

@@ -29,8 +29,7 @@ size_t FileSource::readAt(qpdf_offset_t offset, char* buffer, size_t length) {
     while (done < length) {
         ssize_t got = ::pread(fd_, buffer + done, length - done, offset + qpdf_offset_t(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            throw std::runtime_error("reading " + name_ + ": " + std::strerror(errno));
+        if (got < 0) throw std::runtime_error("reading " + name_ + ": " + std::strerror(errno));
         if (got == 0) break;  // the file ended early (it shrank): what is there is all
         done += size_t(got);
     }

@@ -26,6 +26,16 @@ class FileSource : public InputSource {
     size_t read(char* buffer, size_t length) override;
     void unreadCh(char) override;
 
+    // Where reading stands, for code that reads elsewhere in between.
+    struct Place {
+        qpdf_offset_t position, lastOffset;
+    };
+    Place place() const { return {position_, last_offset}; }
+    void restore(Place place) {
+        position_ = place.position;
+        last_offset = place.lastOffset;
+    }
+
   private:
     // Makes the window hold `position` when the file does; false at its end.
     bool fill(qpdf_offset_t position);

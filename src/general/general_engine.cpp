@@ -18,6 +18,7 @@
 #include "general/form_recolor.h"
 #include "general/ink_names.h"
 #include "general/output_pipeline.h"
+#include "general/page_stream.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "output/staged_file.h"
@@ -29,25 +30,16 @@ namespace tint {
 
 namespace {
 
-// The page's content streams, decoded and joined as a reader joins them.
-struct PageContent {
-    InputBytes joined;
-    std::string_view view() const { return joined; }
-    void release() { joined = InputBytes(); }
-};
-
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
         if (isFiltered(stream)) return true;
     return false;
 }
 
-// The page's content recoloured, kept until the writer has written it.
+// What recolouring a page found and made.
 struct PageWork {
     int64_t number = 0;
-    PageContent content;
     std::unique_ptr<ResourceSet> resources;
-    std::unique_ptr<ContentRecolor> recolor;
     RecolorCounts counts;
 };
 
@@ -149,7 +141,7 @@ RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t
 
 // Recolours the selected pages in memory, each with what it shows; false
 // (the reason logged) for a selection the document does not have.
-bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
+bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::string& inputPath,
                   const PageSelection& selection, bool annotations, bool replace,
                   FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
@@ -170,20 +162,14 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
         QPDFPageObjectHelper& page = pages[i];
         auto& one = *work.emplace_back(std::make_unique<PageWork>());
         one.number = static_cast<int64_t>(i) + 1;
-        readPageContents(page, one.content.joined);
         one.resources = std::make_unique<ResourceSet>(pdf, forms.inks(), page.getObjectHandle(),
                                                       page.getAttribute("/Resources", false));
-        one.recolor =
-            std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
-        one.recolor->scan();
-        one.counts.add(one.recolor->counts());
-        if (replace && one.recolor->changed()) {
-            PageContent* content = &one.content;
-            replacePageContent(pdf, page, *one.recolor, contentWasCompressed(page),
-                               [content] { content->release(); });
-        } else {
-            one.content.release();
-        }
+        ContentRecolor recolor(run, *one.resources, std::string_view(), &forms);
+        std::shared_ptr<ContentPieces> pieces;
+        if (replace) pieces = std::make_shared<ContentPieces>(contentWasCompressed(page));
+        PageStream(recolor, pieces.get(), kContentPieceBytes, input).readPage(page);
+        one.counts.add(recolor.counts());
+        if (replace && recolor.changed()) replacePageContent(pdf, page, pieces);
         if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
         one.resources->install();
         logPage(run, one);
@@ -202,14 +188,15 @@ size_t fileSize(const std::string& path) {
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
                      const PageSelection& selection, bool annotations) {
     QPDF pdf;
-    if (!openPdf(pdf, inputPath, run)) return -1;
+    std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
+    if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
-        if (!recolorPages(pdf, run, inputPath, selection, annotations, true, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, true, forms, work))
             return -1;
         reportSummary(run, summarize(work, inks.written()));
 
@@ -258,13 +245,14 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
 bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& selection,
                       bool annotations, GeneralInventory& inventory) {
     QPDF pdf;
-    if (!openPdf(pdf, inputPath, run)) return false;
+    std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
+    if (!input) return false;
     try {
         std::vector<std::unique_ptr<PageWork>> work;
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = true;
-        if (!recolorPages(pdf, run, inputPath, selection, annotations, false, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, false, forms, work))
             return false;
         RecolorCounts all;
         for (const auto& page : work) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <qpdf/QPDFExc.hh>
 
-#include "general/file_source.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -35,19 +34,19 @@ std::shared_ptr<FileSource> openSource(const std::string& path, int& reason) {
 
 }  // namespace
 
-bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
+std::shared_ptr<FileSource> openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
     int reason = 0;
     std::shared_ptr<FileSource> source = openSource(path, reason);
     if (!source) {
         run.log.logFileError(reason, "Cannot open input file: %s", path.c_str());
-        return false;
+        return nullptr;
     }
     // Warnings are collected and logged, never printed by qpdf itself.
     pdf.setSuppressWarnings(true);
     try {
         pdf.processInputSource(source);
         logRepairs(pdf, run);
-        return true;
+        return source;
     } catch (const QPDFExc& e) {
         logRepairs(pdf, run);
         if (e.getErrorCode() == qpdf_e_password)
@@ -61,7 +60,7 @@ bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
         logRepairs(pdf, run);
         run.log.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(), e.what());
     }
-    return false;
+    return nullptr;
 }
 
 void logRepairs(QPDF& pdf, RunContext& run) {

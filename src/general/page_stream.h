@@ -1,0 +1,54 @@
+// A page's decoded content recoloured as qpdf pipes it, a window at a time:
+// the content is never held whole, and each finished piece of the new
+// content goes to the pieces as soon as it is decided.
+#pragma once
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <string_view>
+#include <vector>
+
+#include "pdf/large_memory.h"
+
+namespace tint {
+
+class ContentRecolor;
+class ContentPieces;
+class FileSource;
+
+class PageStream : public Pipeline {
+  public:
+    // Windows longer than this, with no place to divide the content in
+    // them, end the page: bounded memory matters more than such content.
+    static constexpr size_t kMaxWindow = size_t(64) << 20;
+
+    // `pieces` null: the content is read and counted, and nothing is kept.
+    // `input` is the file qpdf reads the content from.
+    PageStream(ContentRecolor& recolor, ContentPieces* pieces, size_t pieceBytes,
+               FileSource& input);
+
+    void write(unsigned char const* data, size_t length) override;
+    void finish() override {}
+
+    // Reads the page's content streams through the stream, joined as a
+    // reader joins them, and ends it; throws with the reason when they
+    // cannot be read.
+    void readPage(QPDFPageObjectHelper& page);
+    // After the content's last byte: the rest of it. Throws when the content
+    // had no place to divide it within kMaxWindow bytes.
+    void end();
+
+  private:
+    // Releases every piece the window holds; with `finished`, all of it.
+    void drain(bool finished);
+    void releaseUpTo(size_t boundary);
+
+    ContentRecolor& recolor_;
+    ContentPieces* pieces_;
+    FileSource& input_;
+    size_t pieceBytes_;
+    std::vector<char, LargeAllocator<char>> window_;
+    bool tooLong_ = false;
+};
+
+}  // namespace tint
