@@ -53,6 +53,9 @@ class ContentLexer {
         return content_.substr(token.start, token.end - token.start);
     }
 
+    // True right after an ID operator: the next token is the image's data.
+    bool expectsImageData() const { return afterImageData_; }
+
   private:
     std::string_view content_;
     size_t position_ = 0;

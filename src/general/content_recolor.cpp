@@ -102,13 +102,18 @@ uint32_t ContentRecolor::intern(const std::string& text) {
 }
 
 bool ContentRecolor::operandNumbers(size_t count, double* values) const {
-    if (operands_.size() != count) return false;
+    if (operands_.size() != count || count == 0) return false;
+    // Equal bytes lex to equal tokens, so they read as the same numbers.
+    std::string_view bytes =
+        content_.substr(operands_.front().start, operands_.back().end - operands_.front().start);
+    if (numbers_.find(bytes, count, values)) return true;
     for (size_t i = 0; i < count; ++i) {
         const ContentToken& token = operands_[i];
         if (token.kind != TokenKind::Integer && token.kind != TokenKind::Real) return false;
         std::string_view text = content_.substr(token.start, token.end - token.start);
         if (!readPdfReal(text, values[i])) return false;
     }
+    numbers_.store(bytes, count, values);
     return true;
 }
 
@@ -154,7 +159,7 @@ size_t ContentRecolor::scanTokens(bool finished, size_t target) {
             return 0;
         }
         lexPosition_ = token.end;
-        lexAfterImage_ = token.kind == TokenKind::Operator && text(token) == "ID";
+        lexAfterImage_ = lexer.expectsImageData();
         if (token.kind == TokenKind::End) return 0;
         if (token.kind == TokenKind::Comment) continue;
         if (fresh_) {

@@ -15,6 +15,7 @@
 #include "config/color_records.h"
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
+#include "general/operand_memo.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 #include "policy/color_policy.h"
@@ -233,6 +234,7 @@ class ContentRecolor {
     size_t imageStart_ = 0;          // where the last BI begins
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
+    mutable OperandMemo numbers_;
     size_t operandsStart_ = 0;
     State state_;
     std::vector<State> saved_;

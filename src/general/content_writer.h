@@ -22,7 +22,7 @@ constexpr size_t kContentPieceBytes = size_t(1) << 18;
 class ContentPieces {
   public:
     // Pieces past `memoryBudget` bytes go to a temporary file instead of memory.
-    explicit ContentPieces(bool compress, size_t memoryBudget = size_t(32) << 20)
+    explicit ContentPieces(bool compress, size_t memoryBudget = size_t(128) << 20)
         : compress_(compress), memoryBudget_(memoryBudget) {}
     ~ContentPieces();
     ContentPieces(const ContentPieces&) = delete;

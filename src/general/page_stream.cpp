@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "general/content_recolor.h"
 #include "general/content_writer.h"
@@ -17,8 +20,15 @@ PageStream::PageStream(ContentRecolor& recolor, ContentPieces* pieces, size_t pi
       pieces_(pieces),
       input_(input),
       pieceBytes_(pieceBytes) {
-    // Reserved, not touched: the window never moves while views point into it.
-    window_.reserve(kMaxWindow);
+#if defined(__GLIBC__)
+    // Each piece, and qpdf's buffer for it when it is written, is a new block
+    // of about a piece's size: below glibc's mmap threshold they are reused
+    // from the heap instead of mapped and faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * pieceBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * pieceBytes));
+#endif
+    // The window never moves while views point into it.
+    window_ = allocateLarge(kMaxWindow);
 }
 
 void PageStream::write(unsigned char const* data, size_t length) {
@@ -31,17 +41,17 @@ void PageStream::write(unsigned char const* data, size_t length) {
         ~Back() { input.restore(place); }
     } back{input_, place};
     while (length > 0 && !tooLong_) {
-        size_t room = kMaxWindow - window_.size();
+        size_t room = kMaxWindow - windowSize_;
         if (room == 0) {
             tooLong_ = true;
             return;
         }
         size_t take = std::min(room, length);
-        window_.insert(window_.end(), reinterpret_cast<const char*>(data),
-                       reinterpret_cast<const char*>(data) + take);
+        std::memcpy(window_.get() + windowSize_, data, take);
+        windowSize_ += take;
         data += take;
         length -= take;
-        if (window_.size() >= pieceBytes_) drain(false);
+        if (windowSize_ >= pieceBytes_) drain(false);
     }
 }
 
@@ -52,25 +62,25 @@ void PageStream::releaseUpTo(size_t boundary) {
     } else {
         recolor_.release(boundary, [](std::string_view) {});
     }
-    window_.erase(window_.begin(), window_.begin() + static_cast<ptrdiff_t>(boundary));
+    std::memmove(window_.get(), window_.get() + boundary, windowSize_ - boundary);
+    windowSize_ -= boundary;
 }
 
 void PageStream::drain(bool finished) {
     for (;;) {
-        std::string_view window(window_.data(), window_.size());
+        std::string_view window(window_.get(), windowSize_);
         size_t boundary = recolor_.scanWindow(window, finished, pieceBytes_);
         if (boundary == 0) break;
         releaseUpTo(boundary);
     }
-    if (finished && !window_.empty()) releaseUpTo(window_.size());
+    if (finished && windowSize_ > 0) releaseUpTo(windowSize_);
 }
 
 void PageStream::readPage(QPDFPageObjectHelper& page) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
     if (streams.size() == 1) {
         bool filtered = false;
-        if (!streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_generalized) ||
-            !filtered)
+        if (!streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_generalized) || !filtered)
             throw std::runtime_error("cannot decode the content stream, object " +
                                      streams.front().getObjGen().unparse(' '));
     } else {
@@ -80,8 +90,7 @@ void PageStream::readPage(QPDFPageObjectHelper& page) {
 }
 
 void PageStream::end() {
-    if (tooLong_)
-        throw std::runtime_error("the content has no place to divide it within 64 MiB");
+    if (tooLong_) throw std::runtime_error("the content has no place to divide it within 64 MiB");
     drain(true);
 }
 

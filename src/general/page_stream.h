@@ -6,7 +6,6 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <string_view>
-#include <vector>
 
 #include "pdf/large_memory.h"
 
@@ -47,7 +46,8 @@ class PageStream : public Pipeline {
     ContentPieces* pieces_;
     FileSource& input_;
     size_t pieceBytes_;
-    std::vector<char, LargeAllocator<char>> window_;
+    LargeMemory window_;  // kMaxWindow bytes, touched only as far as they are used
+    size_t windowSize_ = 0;
     bool tooLong_ = false;
 };
 
