@@ -70,6 +70,10 @@ class ContentRecolor {
     ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
                    FormRecolor* forms = nullptr, const InheritedState* inherited = nullptr);
 
+    // Numbers and path-construction operators are read without making
+    // tokens; false reads every token (for tests that hold the one to the other).
+    bool skimPaths = true;
+
     // Reads the content and decides every change.
     void scan();
     bool changed() const { return changed_; }
@@ -169,6 +173,7 @@ class ContentRecolor {
     // Reads tokens from where the last call stopped; with `target`, stops
     // after the first break at or after it and returns that place.
     size_t scanTokens(bool finished, size_t target);
+    void skim();
     void dispatch(Op op, const ContentToken& word);
     bool atBreak(Op op) const;
     // For release(): the texts of colours set before the boundary become
