@@ -98,9 +98,9 @@ void ContentRecolor::skim() {
         while (j < size && !(classOf(data[j]) & (kWhite | kDelimiter))) ++j;
         if (j >= size) break;
         size_t length = j - i;
-        bool builds = length == 1 ? c == 'm' || c == 'l' || c == 'c' || c == 'v' || c == 'y' ||
-                                        c == 'h'
-                                  : length == 2 && c == 'r' && data[i + 1] == 'e';
+        bool builds = length == 1
+                          ? c == 'm' || c == 'l' || c == 'c' || c == 'v' || c == 'y' || c == 'h'
+                          : length == 2 && c == 'r' && data[i + 1] == 'e';
         if (!builds) break;
         // As dispatch does for PathStart and PathMore.
         if (pathStart_ == SIZE_MAX) {
@@ -235,6 +235,5 @@ void ContentRecolor::forget(size_t boundary) {
         operand.end -= boundary;
     }
 }
-
 
 }  // namespace tint

@@ -16,39 +16,30 @@ void write(Pipeline& to, std::string_view bytes) {
 
 }  // namespace
 
-ContentPieces::~ContentPieces() {
+PieceStore::~PieceStore() {
     if (spill_ != nullptr) std::fclose(spill_);
 }
 
-void ContentPieces::endPiece() {
+size_t PieceStore::add(std::string bytes) {
     Stored piece;
-    if (compress_) {
-        Pl_String into("content piece", nullptr, piece.bytes);
-        Pl_Flate flate("content piece", &into, Pl_Flate::a_deflate);
-        tint::write(flate, current_);
-        flate.finish();
-    } else {
-        // A copy of its own size: the buffer that gathered it keeps its room for the next.
-        piece.bytes.assign(current_);
-    }
-    current_.clear();
-    if (inMemory_ + piece.bytes.size() > memoryBudget_) {
+    piece.length = bytes.size();
+    if (inMemory_ + bytes.size() > memoryBudget_) {
         if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr)
             throw std::runtime_error("cannot create a temporary file for the new content");
-        if (std::fwrite(piece.bytes.data(), 1, piece.bytes.size(), spill_) != piece.bytes.size())
+        if (std::fseek(spill_, spilled_, SEEK_SET) != 0 ||
+            std::fwrite(bytes.data(), 1, bytes.size(), spill_) != bytes.size())
             throw std::runtime_error("cannot write the new content to a temporary file");
         piece.offset = spilled_;
-        piece.length = piece.bytes.size();
-        spilled_ += static_cast<long>(piece.length);
-        std::string().swap(piece.bytes);
+        spilled_ += static_cast<long>(bytes.size());
     } else {
-        inMemory_ += piece.bytes.size();
-        piece.length = piece.bytes.size();
+        inMemory_ += bytes.size();
+        piece.bytes = std::move(bytes);
     }
     pieces_.push_back(std::move(piece));
+    return pieces_.size() - 1;
 }
 
-void ContentPieces::write(size_t index, Pipeline& to) const {
+void PieceStore::write(size_t index, Pipeline& to) const {
     const Stored& piece = pieces_.at(index);
     if (piece.offset < 0) {
         tint::write(to, piece.bytes);
@@ -66,18 +57,32 @@ void ContentPieces::write(size_t index, Pipeline& to) const {
     }
 }
 
-void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page,
-                        std::shared_ptr<const ContentPieces> pieces) {
+void ContentPieces::endPiece() {
+    std::string piece;
+    if (compress_) {
+        Pl_String into("content piece", nullptr, piece);
+        Pl_Flate flate("content piece", &into, Pl_Flate::a_deflate);
+        tint::write(flate, current_);
+        flate.finish();
+    } else {
+        // A copy of its own size: the buffer that gathered it keeps its room for the next.
+        piece.assign(current_);
+    }
+    current_.clear();
+    pieces_.push_back(store_->add(std::move(piece)));
+}
+
+void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, const ContentPieces& pieces) {
     QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-    for (size_t i = 0; i < pieces->count(); ++i) {
-        auto provide = [pieces, i](Pipeline* sink) {
-            pieces->write(i, *sink);
+    for (size_t i = 0; i < pieces.count(); ++i) {
+        auto provide = [store = pieces.store(), stored = pieces.storedAs(i)](Pipeline* sink) {
+            store->write(stored, *sink);
             sink->finish();
         };
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
         stream.replaceStreamData(std::function<void(Pipeline*)>(provide),
-                                 pieces->compressed() ? QPDFObjectHandle::newName("/FlateDecode")
-                                                      : QPDFObjectHandle::newNull(),
+                                 pieces.compressed() ? QPDFObjectHandle::newName("/FlateDecode")
+                                                     : QPDFObjectHandle::newNull(),
                                  QPDFObjectHandle::newNull());
         contents.appendItem(stream);
     }

@@ -19,14 +19,37 @@ namespace tint {
 // that the writer's buffer for each one reuses the memory of the last.
 constexpr size_t kContentPieceBytes = size_t(1) << 18;
 
+// The pieces of every page of a run: up to a budget in memory, the rest in
+// one unlinked temporary file (nothing to remove later, whatever ends the run).
+class PieceStore {
+  public:
+    explicit PieceStore(size_t memoryBudget = size_t(128) << 20) : memoryBudget_(memoryBudget) {}
+    ~PieceStore();
+    PieceStore(const PieceStore&) = delete;
+    PieceStore& operator=(const PieceStore&) = delete;
+
+    // Keeps the bytes; their number for write().
+    size_t add(std::string bytes);
+    void write(size_t piece, Pipeline& to) const;
+
+  private:
+    struct Stored {
+        std::string bytes;  // in memory, or
+        long offset = -1;   // where in the temporary file
+        size_t length = 0;
+    };
+    size_t memoryBudget_;
+    std::vector<Stored> pieces_;
+    size_t inMemory_ = 0;
+    std::FILE* spill_ = nullptr;
+    long spilled_ = 0;
+};
+
+// The pieces of one page's new content.
 class ContentPieces {
   public:
-    // Pieces past `memoryBudget` bytes go to a temporary file instead of memory.
-    explicit ContentPieces(bool compress, size_t memoryBudget = size_t(128) << 20)
-        : compress_(compress), memoryBudget_(memoryBudget) {}
-    ~ContentPieces();
-    ContentPieces(const ContentPieces&) = delete;
-    ContentPieces& operator=(const ContentPieces&) = delete;
+    ContentPieces(bool compress, std::shared_ptr<PieceStore> store)
+        : compress_(compress), store_(std::move(store)) {}
 
     // Adds bytes to the piece being made; endPiece() ends it.
     void append(std::string_view bytes) { current_.append(bytes); }
@@ -35,26 +58,19 @@ class ContentPieces {
     size_t count() const { return pieces_.size(); }
     bool compressed() const { return compress_; }
     // Writes piece `index` as it is stored.
-    void write(size_t index, Pipeline& to) const;
+    void write(size_t index, Pipeline& to) const { store_->write(pieces_.at(index), to); }
+    const std::shared_ptr<PieceStore>& store() const { return store_; }
+    size_t storedAs(size_t index) const { return pieces_.at(index); }
 
   private:
-    struct Stored {
-        std::string bytes;  // in memory, or
-        long offset = -1;   // where in the temporary file
-        size_t length = 0;
-    };
-
     bool compress_;
-    size_t memoryBudget_;
+    std::shared_ptr<PieceStore> store_;
     std::string current_;
-    std::vector<Stored> pieces_;
-    size_t inMemory_ = 0;
-    std::FILE* spill_ = nullptr;  // unlinked on creation: nothing to remove later
-    long spilled_ = 0;
+    std::vector<size_t> pieces_;
 };
 
-// Makes the pieces the page's /Contents: one stream, or an array of them.
-void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page,
-                        std::shared_ptr<const ContentPieces> pieces);
+// Makes the pieces the page's /Contents: one stream, or an array of them,
+// which qpdf reads from the store when it writes them.
+void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, const ContentPieces& pieces);
 
 }  // namespace tint

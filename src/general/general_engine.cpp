@@ -141,9 +141,11 @@ RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t
 
 // Recolours the selected pages in memory, each with what it shows; false
 // (the reason logged) for a selection the document does not have.
+// With `store`, the pages get their new content; without, they are only read.
 bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::string& inputPath,
-                  const PageSelection& selection, bool annotations, bool replace,
-                  FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
+                  const PageSelection& selection, bool annotations,
+                  const std::shared_ptr<PieceStore>& store, FormRecolor& forms,
+                  std::vector<std::unique_ptr<PageWork>>& work) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     if (pages.empty()) {
         run.log.logMessage(Error, "%s has no pages", inputPath.c_str());
@@ -165,11 +167,11 @@ bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::stri
         one.resources = std::make_unique<ResourceSet>(pdf, forms.inks(), page.getObjectHandle(),
                                                       page.getAttribute("/Resources", false));
         ContentRecolor recolor(run, *one.resources, std::string_view(), &forms);
-        std::shared_ptr<ContentPieces> pieces;
-        if (replace) pieces = std::make_shared<ContentPieces>(contentWasCompressed(page));
-        PageStream(recolor, pieces.get(), kContentPieceBytes, input).readPage(page);
+        std::optional<ContentPieces> pieces;
+        if (store) pieces.emplace(contentWasCompressed(page), store);
+        PageStream(recolor, pieces ? &*pieces : nullptr, kContentPieceBytes, input).readPage(page);
         one.counts.add(recolor.counts());
-        if (replace && recolor.changed()) replacePageContent(pdf, page, pieces);
+        if (store && recolor.changed()) replacePageContent(pdf, page, *pieces);
         if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
         one.resources->install();
         logPage(run, one);
@@ -196,7 +198,8 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     try {
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
-        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, true, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations,
+                          std::make_shared<PieceStore>(), forms, work))
             return -1;
         reportSummary(run, summarize(work, inks.written()));
 
@@ -252,7 +255,8 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = true;
-        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, false, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, nullptr, forms,
+                          work))
             return false;
         RecolorCounts all;
         for (const auto& page : work) {

@@ -17,13 +17,74 @@ namespace {
 
 std::string randomContent(std::mt19937& random, size_t tokens) {
     static const char* kWords[] = {
-        "0", "1", "12", "-3", "+4", ".5", "6.", "0.2", "1.0", "-0.75", "1.2.3", "1e5", "+", "-",
-        ".", "--1", "3x", "m", "l", "c", "v", "y", "h", "re", "rg", "RG", "f", "f*", "S", "s",
-        "B", "b*", "n", "W", "W*", "q", "Q", "/GS0 gs", "/A gs", "BT", "ET", "(x) Tj", "0 Tr",
-        "2 Tr", "1 0 0 1 5 5 Tm", "3 4 Td", "/F1 9 Tf", "/CS0 cs", "k", "g", "G", "K", "ml",
-        "rex", "[1 2] 0 d", "<< /A 1 >>", "%comment\n", "(a (b) c)", "<0A0B>", "/Name",
-        "BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 EI", "0 0 1 rg", "1 0 0 RG", "0.2 0.4 0.6 rg",
-        "1 0 0 rg", "0 0 1 scn", "true", "null",
+        "0",
+        "1",
+        "12",
+        "-3",
+        "+4",
+        ".5",
+        "6.",
+        "0.2",
+        "1.0",
+        "-0.75",
+        "1.2.3",
+        "1e5",
+        "+",
+        "-",
+        ".",
+        "--1",
+        "3x",
+        "m",
+        "l",
+        "c",
+        "v",
+        "y",
+        "h",
+        "re",
+        "rg",
+        "RG",
+        "f",
+        "f*",
+        "S",
+        "s",
+        "B",
+        "b*",
+        "n",
+        "W",
+        "W*",
+        "q",
+        "Q",
+        "/GS0 gs",
+        "/A gs",
+        "BT",
+        "ET",
+        "(x) Tj",
+        "0 Tr",
+        "2 Tr",
+        "1 0 0 1 5 5 Tm",
+        "3 4 Td",
+        "/F1 9 Tf",
+        "/CS0 cs",
+        "k",
+        "g",
+        "G",
+        "K",
+        "ml",
+        "rex",
+        "[1 2] 0 d",
+        "<< /A 1 >>",
+        "%comment\n",
+        "(a (b) c)",
+        "<0A0B>",
+        "/Name",
+        "BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 EI",
+        "0 0 1 rg",
+        "1 0 0 RG",
+        "0.2 0.4 0.6 rg",
+        "1 0 0 rg",
+        "0 0 1 scn",
+        "true",
+        "null",
     };
     static const char* kGaps[] = {" ", "\n", "\r\n", "\t", "  ", "\n\n", "\r"};
     std::string content;
@@ -38,9 +99,8 @@ struct Reading {
     std::string output;
     size_t mapped, converted, left, firstOnly;
     bool operator==(const Reading& other) const {
-        return output == other.output && mapped == other.mapped &&
-               converted == other.converted && left == other.left &&
-               firstOnly == other.firstOnly;
+        return output == other.output && mapped == other.mapped && converted == other.converted &&
+               left == other.left && firstOnly == other.firstOnly;
     }
 };
 

@@ -122,7 +122,7 @@ std::vector<std::string> streamed(const std::string& content, bool compress, siz
     Document document(content);
     ResourceSet resources(document.pdf, document.page(), run);
     ContentRecolor recolor(run, resources, std::string_view());
-    ContentPieces pieces(compress, budget);
+    ContentPieces pieces(compress, std::make_shared<PieceStore>(budget));
     auto input = anyInput(dir);
     PageStream stream(recolor, &pieces, kPiece, *input);
     for (size_t at = 0; at < content.size();) {
@@ -178,7 +178,7 @@ TEST(PageStream, PiecesPaintAsTheWholeRewrite) {
         QPDFPageObjectHelper page = document.page();
         ResourceSet resources(document.pdf, page, run);
         ContentRecolor recolor(run, resources, inPieces ? std::string_view() : content);
-        auto pieces = std::make_shared<ContentPieces>(true);
+        auto pieces = std::make_unique<ContentPieces>(true, std::make_shared<PieceStore>());
         if (inPieces) {
             auto input = anyInput(dir);
             PageStream(recolor, pieces.get(), kPiece, *input).readPage(page);
@@ -186,7 +186,7 @@ TEST(PageStream, PiecesPaintAsTheWholeRewrite) {
             pieces->append(recolor.rewrite());
             pieces->endPiece();
         }
-        replacePageContent(document.pdf, page, pieces);
+        replacePageContent(document.pdf, page, *pieces);
         resources.install();
         QPDFWriter writer(document.pdf, (dir / name).c_str());
         writer.setDecodeLevel(qpdf_dl_none);
