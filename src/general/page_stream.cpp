@@ -40,18 +40,23 @@ void PageStream::write(unsigned char const* data, size_t length) {
         FileSource::Place place;
         ~Back() { input.restore(place); }
     } back{input_, place};
-    while (length > 0 && !tooLong_) {
-        size_t room = kMaxWindow - windowSize_;
-        if (room == 0) {
-            tooLong_ = true;
-            return;
+    if (failure_) return;
+    // qpdf takes any exception from here for a fault of the stream's data:
+    // it is kept, and thrown again once qpdf has returned.
+    try {
+        while (length > 0) {
+            size_t room = kMaxWindow - windowSize_;
+            if (room == 0)
+                throw std::runtime_error("the content has no place to divide it within 64 MiB");
+            size_t take = std::min(room, length);
+            std::memcpy(window_.get() + windowSize_, data, take);
+            windowSize_ += take;
+            data += take;
+            length -= take;
+            if (windowSize_ >= pieceBytes_) drain(false);
         }
-        size_t take = std::min(room, length);
-        std::memcpy(window_.get() + windowSize_, data, take);
-        windowSize_ += take;
-        data += take;
-        length -= take;
-        if (windowSize_ >= pieceBytes_) drain(false);
+    } catch (...) {
+        failure_ = std::current_exception();
     }
 }
 
@@ -80,7 +85,9 @@ void PageStream::readPage(QPDFPageObjectHelper& page) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
     if (streams.size() == 1) {
         bool filtered = false;
-        if (!streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_generalized) || !filtered)
+        bool read = streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_generalized);
+        if (failure_) std::rethrow_exception(failure_);
+        if (!read || !filtered)
             throw std::runtime_error("cannot decode the content stream, object " +
                                      streams.front().getObjGen().unparse(' '));
     } else {
@@ -90,7 +97,7 @@ void PageStream::readPage(QPDFPageObjectHelper& page) {
 }
 
 void PageStream::end() {
-    if (tooLong_) throw std::runtime_error("the content has no place to divide it within 64 MiB");
+    if (failure_) std::rethrow_exception(failure_);
     drain(true);
 }
 

@@ -3,6 +3,7 @@
 // content goes to the pieces as soon as it is decided.
 #pragma once
 
+#include <exception>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <string_view>
@@ -33,8 +34,9 @@ class PageStream : public Pipeline {
     // reader joins them, and ends it; throws with the reason when they
     // cannot be read.
     void readPage(QPDFPageObjectHelper& page);
-    // After the content's last byte: the rest of it. Throws when the content
-    // had no place to divide it within kMaxWindow bytes.
+    // After the content's last byte: the rest of it. Throws what reading the
+    // content met (content with no place to divide it within kMaxWindow
+    // bytes, memory running out).
     void end();
 
   private:
@@ -48,7 +50,7 @@ class PageStream : public Pipeline {
     size_t pieceBytes_;
     LargeMemory window_;  // kMaxWindow bytes, touched only as far as they are used
     size_t windowSize_ = 0;
-    bool tooLong_ = false;
+    std::exception_ptr failure_;  // thrown in write(), where qpdf would take it
 };
 
 }  // namespace tint
