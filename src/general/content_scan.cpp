@@ -30,7 +30,7 @@ constexpr uint8_t kStateBits = 0x0F;
 
 constexpr std::array<uint8_t, 256> makeKinds() {
     std::array<uint8_t, 256> kinds{};
-    kinds.fill(kOther);
+    for (auto& kind : kinds) kind = kOther;
     for (unsigned char c : {'\0', '\t', '\n', '\v', '\f', '\r', ' '}) kinds[c] = kWhite;
     for (unsigned char c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
     kinds['.'] = kPoint;
@@ -46,7 +46,8 @@ constexpr std::array<uint8_t, 256> makeKinds() {
 // Anything else stops the reading (delimiters too: the tokens read them).
 constexpr std::array<std::array<uint8_t, kKinds>, kStop> makeMoves() {
     std::array<std::array<uint8_t, kKinds>, kStop> moves{};
-    for (auto& row : moves) row.fill(kStop);
+    for (auto& row : moves)
+        for (auto& move : row) move = kStop;
     moves[kBetween][kWhite] = kBetween;
     moves[kBetween][kDigit] = kWhole | kNumberStarts;
     moves[kBetween][kPoint] = kBarePoint | kNumberStarts;
