@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "general/ink_names.h"
+#include "policy/color_policy.h"
 #include "policy/derived_state.h"
 #include "run/run_context.h"
 #include "text/pdf_name.h"
@@ -122,7 +123,7 @@ StateFacts ResourceSet::graphicsState(const std::string& name) {
     if (state.isDictionary()) {
         facts.known = true;
         double opacity = 0;
-        if (numberValue(state.getKey("/ca"), opacity)) facts.fillOpacity = opacity;
+        if (numberValue(state.getKey("/ca"), opacity)) facts.fillOpacity = unitInterval(opacity);
     }
     states_.emplace(name, facts);
     return facts;

@@ -28,7 +28,7 @@ bool paintsRgb(QPDFObjectHandle object);
 
 struct StateFacts {
     bool known = false;       // the name is in the resources' /ExtGState
-    double fillOpacity = -1;  // its /ca, or -1 when it sets none
+    double fillOpacity = -1;  // its /ca clamped to 0..1, or -1 when it sets none
 };
 
 class ResourceSet {

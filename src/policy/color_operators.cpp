@@ -3,11 +3,14 @@
 
 #include <cmath>
 
+#include "policy/color_policy.h"
 #include "text/format_text.h"
 
 namespace tint {
 
-std::string convertedCmykOperands(double r, double g, double b) {
+std::string convertedCmykOperands(double red, double green, double blue) {
+    // Components outside 0..1 paint as the nearest bound, and so convert.
+    double r = unitInterval(red), g = unitInterval(green), b = unitInterval(blue);
     double k = 1.0 - std::fmax(r, std::fmax(g, b));
     double c = 0.0, m = 0.0, y = 0.0;
     if (k < 1.0) {

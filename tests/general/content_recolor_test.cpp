@@ -41,7 +41,8 @@ ColorSpec cmyk(const char* value, bool overprint = false) {
 }
 
 // A page whose resources hold a half-transparent state /A, a state /B
-// without an opacity, and an ICC-based RGB space /ICC.
+// without an opacity, a state /N with a negative opacity, and an ICC-based
+// RGB space /ICC.
 class RecolorPage {
   public:
     RecolorPage() {
@@ -50,7 +51,7 @@ class RecolorPage {
         profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
         QPDFObjectHandle page = QPDFObjectHandle::parse(
             "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /ExtGState << /A << /ca 0.5 "
-            ">> /B << /LW 2 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint [1 1 1] >>] >> "
+            ">> /B << /LW 2 >> /N << /ca -0.5 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint [1 1 1] >>] >> "
             ">> >>");
         page.getKey("/Resources")
             .getKey("/ColorSpace")
@@ -107,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 1 0 rg 0 0 5 5 re f /A gs 0 0 5 5 re f",
                     "0 0 0 1 k 0 0 5 5 re f /A gs 1.0000 0.0000 1.0000 0.0000 k % 0x8000ff00 "
                     "0.0000,1.0000,0.0000  00,255,00\n0 0 5 5 re f"},
+        // Outside 0..1, components and opacities are clamped, as viewers paint them.
+        RecolorCase{"ComponentsOutsideTheRangeAreKeyedClamped", "1.002 -0.001 0 rg 0 0 5 5 re f",
+                    "/CS0 cs 0.700000 scn 0 0 5 5 re f"},
+        RecolorCase{"NegativeOpacityKeysAlphaZero", "/N gs 0 1 0 rg 0 0 5 5 re f",
+                    "/N gs 1.0000 0.0000 1.0000 0.0000 k % 0x0000ff00 0.0000,1.0000,0.0000  "
+                    "00,255,00\n 0 0 5 5 re f"},
         RecolorCase{"IccBasedRgbWithScn", "/ICC cs 1 0 0 scn 0 0 5 5 re f",
                     "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f"},
         RecolorCase{"OtherSpaceKeptWithItsSpace",
