@@ -14,6 +14,7 @@
 #include "config/color_records.h"
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
+#include "general/content_splice.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 #include "policy/color_policy.h"
@@ -83,19 +84,9 @@ class ContentRecolor {
     // breaks(): together the ranges give the whole content.
     template <typename Sink>
     void assemble(size_t from, size_t to, Sink&& put) {
-        size_t copied = from;
-        auto edit =
-            std::lower_bound(edits_.begin(), edits_.end(), from,
-                             [](const Edit& e, size_t position) { return e.position < position; });
-        for (; edit != edits_.end() && edit->position < to; ++edit) {
-            if (edit->position < copied) continue;
-            std::string_view text = editText(*edit);
-            if (text.data() == nullptr) continue;
-            put(content_.substr(copied, edit->position - copied));
-            put(text);
-            copied = edit->position + edit->removed;
-        }
-        put(content_.substr(copied, to - copied));
+        spliceEdits(
+            content_, edits_.begin(), edits_.end(), from, to,
+            [this](const Edit& edit) { return editText(edit); }, put);
     }
 
     // Input offsets, after scan(), at which the output may be divided into

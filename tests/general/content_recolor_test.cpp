@@ -51,7 +51,8 @@ class RecolorPage {
         profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
         QPDFObjectHandle page = QPDFObjectHandle::parse(
             "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /ExtGState << /A << /ca 0.5 "
-            ">> /B << /LW 2 >> /N << /ca -0.5 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint [1 1 1] >>] >> "
+            ">> /B << /LW 2 >> /N << /ca -0.5 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint "
+            "[1 1 1] >>] >> "
             ">> >>");
         page.getKey("/Resources")
             .getKey("/ColorSpace")

@@ -81,8 +81,7 @@ TEST(ColorPolicy, KeysAndAlphaBytes) {
         {"FarOutside", 2, -1, 0.5, 0xFF0080u},
         {"HugeAndNotANumber", 1e300, std::nan(""), -1e300, 0xFF0000u},
     };
-    for (const RgbCase& c : rgbCases)
-        EXPECT_EQ(rgbValue(c.red, c.green, c.blue), c.rgb) << c.name;
+    for (const RgbCase& c : rgbCases) EXPECT_EQ(rgbValue(c.red, c.green, c.blue), c.rgb) << c.name;
     struct Case {
         double opacity;
         uint32_t alpha;
