@@ -30,9 +30,8 @@ void spliceEdits(std::string_view content, EditIterator first, EditIterator last
         put(piece);
         before = piece.back();
     };
-    auto edit = std::lower_bound(first, last, from, [](const auto& e, size_t position) {
-        return e.position < position;
-    });
+    auto edit = std::lower_bound(
+        first, last, from, [](const auto& e, size_t position) { return e.position < position; });
     // An edit at the end of the content belongs to the range that ends there.
     for (; edit != last && (edit->position < to || edit->position == content.size()); ++edit) {
         if (edit->position < copied) continue;

@@ -40,6 +40,20 @@ QPDFObjectHandle ownCopy(QPDFObjectHandle parent, const char* key, QPDFObjectHan
     return value;
 }
 
+// Whether two dictionaries have the same keys with the same values, /Type apart.
+bool sameEntries(QPDFObjectHandle a, QPDFObjectHandle b) {
+    auto keys = [](QPDFObjectHandle dictionary) {
+        std::set<std::string> all = dictionary.getKeys();
+        all.erase("/Type");
+        return all;
+    };
+    std::set<std::string> names = keys(a);
+    if (names != keys(b)) return false;
+    for (const std::string& name : names)
+        if (a.getKey(name).unparseResolved() != b.getKey(name).unparseResolved()) return false;
+    return true;
+}
+
 }  // namespace
 
 SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
@@ -198,6 +212,9 @@ std::string ResourceSet::derivedState(const std::string& baseName, const ColorSp
     return name;
 }
 
+// A derived state is selected right after the state it derives from, inside
+// q/Q: it sets only what it changes, so the line width, dash, font and the
+// like stay as the content set them.
 std::string ResourceSet::makeDerivedState(const std::string& baseName, const ColorSpec& color,
                                           double opacity) {
     std::string base = baseName.empty() ? kDefaultStateName : baseName;
@@ -206,19 +223,22 @@ std::string ResourceSet::makeDerivedState(const std::string& baseName, const Col
     DerivedState derived = derivedStateFor(base, baseOpacity, color);
     if (derived.entries.empty()) return baseName;
     auto& states = added_["/ExtGState"];
-    if (states.count(derived.name) || graphicsState(derived.name).known) return derived.name;
+    if (states.count(derived.name)) return derived.name;
 
     QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle original =
-        baseName.empty() ? QPDFObjectHandle::newNull() : resource("/ExtGState", baseName);
-    if (original.isDictionary())
-        state = original.shallowCopy();
-    else
-        state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+    state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
     for (const auto& [key, value] : derived.entries)
         state.replaceKey("/" + key, QPDFObjectHandle::parse(value));
-    states[derived.name] = pdf_.makeIndirectObject(state);
-    return derived.name;
+    // A state of that name the resources already have is taken only when it
+    // sets exactly these entries (the output of an earlier run).
+    std::string name = derived.name;
+    QPDFObjectHandle existing = resource("/ExtGState", name);
+    if (existing.isDictionary()) {
+        if (sameEntries(existing, state)) return name;
+        name = freshName("/ExtGState", (name + "_").c_str());
+    }
+    states[name] = pdf_.makeIndirectObject(state);
+    return name;
 }
 
 void ResourceSet::install(QPDFObjectHandle owner) {

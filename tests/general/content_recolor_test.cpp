@@ -18,6 +18,8 @@ struct RecolorCase {
     const char* name;
     std::string content;
     std::string expected;  // empty: unchanged
+    // The graphics states the run adds, as "name: keys"; not checked when empty.
+    std::string addedStates = "";
 };
 
 void PrintTo(const RecolorCase& c, std::ostream* os) {
@@ -40,9 +42,9 @@ ColorSpec cmyk(const char* value, bool overprint = false) {
     return color;
 }
 
-// A page whose resources hold a half-transparent state /A, a state /B
-// without an opacity, a state /N with a negative opacity, and an ICC-based
-// RGB space /ICC.
+// A page whose resources hold a half-transparent state /A, states /B and /C
+// without an opacity (and a /C_op of the page's own), a state /N with a
+// negative opacity, and an ICC-based RGB space /ICC.
 class RecolorPage {
   public:
     RecolorPage() {
@@ -51,7 +53,8 @@ class RecolorPage {
         profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
         QPDFObjectHandle page = QPDFObjectHandle::parse(
             "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /ExtGState << /A << /ca 0.5 "
-            ">> /B << /LW 2 >> /N << /ca -0.5 >> >> /ColorSpace << /Gray [/CalGray << /WhitePoint "
+            ">> /B << /LW 2 >> /N << /ca -0.5 >> /C << /LW 3 >> /C_op << /LW 9 /OP true >> >> "
+            "/ColorSpace << /Gray [/CalGray << /WhitePoint "
             "[1 1 1] >>] >> "
             ">> >>");
         page.getKey("/Resources")
@@ -73,8 +76,19 @@ class RecolorPage {
         QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
         ResourceSet resources(pdf, page, run);
         ContentRecolor recolor(run, resources, content);
-        return recolor.rewrite();
+        std::string out = recolor.rewrite();
+        resources.install();
+        addedStates.clear();
+        QPDFObjectHandle states = page.getAttribute("/Resources", false).getKey("/ExtGState");
+        for (const std::string& name : states.getKeys()) {
+            if (name.size() < 4 || name.find('_') == std::string::npos || name == "/C_op") continue;
+            addedStates += (addedStates.empty() ? "" : "; ") + name.substr(1) + ":";
+            for (const std::string& key : states.getKey(name).getKeys()) addedStates += " " + key;
+        }
+        return out;
     }
+
+    std::string addedStates;
 
     QPDF pdf;
     RunContext run;
@@ -89,6 +103,9 @@ TEST_P(RecolorTable, MappedColoursAndConversion) {
     RecolorPage page;
     std::string out = page.recolor(c.content, true);
     EXPECT_EQ(out, c.expected.empty() ? c.content : c.expected);
+    if (!c.addedStates.empty()) {
+        EXPECT_EQ(page.addedStates, c.addedStates);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 0 0 0.2 k\n0 0 5 5 re f\nQ\n0 0 5 5 re W* n"},
         RecolorCase{"CopiesDeriveFromTheStateInForce", "/B gs 0 0 1 RG 0 0 m 5 5 l s",
                     "/B gs 0 0 1 RG q\n/CS0 CS 1.000000 SCN\n0 0 m 5 5 l s\nQ\nq\n/B_op gs\n"
-                    "0 0 0 0.2 K\n0 0 m 5 5 l s\nQ\n"},
+                    "0 0 0 0.2 K\n0 0 m 5 5 l s\nQ\n",
+                    "B_op: /OP /OPM /Type /op"},
+        // The derived state sets only its overprint: the width and dash the
+        // content set after /B stay (a copy of /B set its /LW again).
+        RecolorCase{"DerivedStateKeepsWhatTheContentSet", "/B gs 1 w [] 0 d 0 0 1 RG 0 0 m 5 5 l S",
+                    "/B gs 1 w [] 0 d 0 0 1 RG q\n/CS0 CS 1.000000 SCN\n0 0 m 5 5 l S\nQ\nq\n"
+                    "/B_op gs\n0 0 0 0.2 K\n0 0 m 5 5 l S\nQ\n",
+                    "B_op: /OP /OPM /Type /op"},
+        RecolorCase{"AStateOfTheDerivedNameSettingMoreIsNotTaken", "/C gs 0 0 1 RG 0 0 m 5 5 l S",
+                    "/C gs 0 0 1 RG q\n/CS0 CS 1.000000 SCN\n0 0 m 5 5 l S\nQ\nq\n/C_op_0 gs\n"
+                    "0 0 0 0.2 K\n0 0 m 5 5 l S\nQ\n",
+                    "C_op_0: /OP /OPM /Type /op"},
         RecolorCase{"TextByRenderMode", "BT 1 0 0 rg 0 1 0 RG 1 Tr (a) Tj 2 Tr (b) Tj ET",
                     // The fill colour is first used by the second text, in mode 2.
                     "BT /CS0 cs 0.700000 scn 0 0 0 1 K 1 Tr (a) Tj 2 Tr (b) Tj ET"},

@@ -165,8 +165,7 @@ TEST_P(ContentSpliceTest, EveryTokenBoundaryKeepsItsTokens) {
                 [&](std::string_view piece) { out += piece; });
             std::vector<std::string> expected;
             for (size_t t = first; t < i; ++t) expected.push_back(tokens[t].raw);
-            for (const std::string& inserted : raws(qpdfTokens(text)))
-                expected.push_back(inserted);
+            for (const std::string& inserted : raws(qpdfTokens(text))) expected.push_back(inserted);
             for (size_t t = i + (replace ? 1 : 0); t < last; ++t) expected.push_back(tokens[t].raw);
             ASSERT_EQ(raws(qpdfTokens(out)), expected) << "at token " << i << ": " << out;
         }
