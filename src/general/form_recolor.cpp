@@ -56,6 +56,8 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
     InputBytes data;
     try {
         readStreamData(stream, data);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         run_.log.logMessage(Warning,
                             "Cannot read the content of form (object %d), left as it is: %s",
