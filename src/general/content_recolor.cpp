@@ -150,6 +150,7 @@ void ContentRecolor::scan() {
                 continue;
         }
     }
+    decideUnused();
     // Edits mostly come in order; a sort takes a buffer of half their size.
     auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
     if (!std::is_sorted(edits_.begin(), edits_.end(), before))
@@ -185,12 +186,20 @@ std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {
     return chosen;
 }
 
+// With conversion on, a colour operator no painting used is written converted
+// too: no RGB operator is left in the content.
+void ContentRecolor::decideUnused() {
+    if (!run_.config.cmykConversion) return;
+    for (Edit& edit : edits_)
+        if (edit.text == kPending && edit.undecided != kNoText) edit.text = edit.undecided;
+}
+
 // What an edit writes; a null view when it leaves the bytes as they are.
 std::string_view ContentRecolor::editText(const Edit& edit) {
     std::string_view removed = content_.substr(edit.position, edit.removed);
     if (edit.text == kPending) {
-        if (edit.spacePrefix == kNoText) return {};
-        scratch_ = texts_[edit.spacePrefix];
+        if (edit.undecided == kNoText) return {};
+        scratch_ = texts_[edit.undecided];
         scratch_ += removed;
         return scratch_;
     }
@@ -207,8 +216,10 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::StrokeRgb: {
             Slot& slot = op == Op::FillRgb ? state_.fill : state_.stroke;
             if (operandNumbers(3, values)) {
+                slot.kind = SpaceKind::Rgb;
                 slot.space = {};
-                setRgb(slot, operandsStart_, word.end, values);
+                slot.rgbShading = false;
+                setRgb(slot, op == Op::StrokeRgb, operandsStart_, word.end, values);
                 slot.setterSetsSpace = true;
             }
             break;
@@ -226,7 +237,8 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         }
         case Op::FillSpace:
         case Op::StrokeSpace:
-            setSpace(op == Op::FillSpace ? state_.fill : state_.stroke, word.end);
+            setSpace(op == Op::FillSpace ? state_.fill : state_.stroke, op == Op::StrokeSpace,
+                     word.end);
             break;
         case Op::FillColor:
         case Op::StrokeColor:
@@ -333,38 +345,84 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
     }
 }
 
-void ContentRecolor::setRgb(Slot& slot, size_t start, size_t end, const double* rgb) {
-    slot.kind = SpaceKind::Rgb;
+void ContentRecolor::setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
+                            std::string_view pattern) {
+    slot.paintsRgb = true;
     std::copy(rgb, rgb + 3, slot.rgb);
+    slot.pattern = pattern;
     slot.setter = content_.substr(start, end - start);
     slot.pending = static_cast<int32_t>(edits_.size());
     edits_.push_back({start, end - start, kPending});
     slot.outText = kForeign;
+    if (run_.config.cmykConversion) {
+        // Written, should no painting use it, as converted at its own place.
+        Need converted = need(slot);
+        converted.colors = nullptr;
+        converted.convert = true;
+        uint32_t text = sideText(slot, converted, nullptr, stroke, false);
+        edits_[slot.pending].undecided = text;
+    }
 }
 
-void ContentRecolor::setSpace(Slot& slot, size_t end) {
+void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
     std::string_view operand =
         content_.substr(operands_[0].start, operands_[0].end - operands_[0].start);
-    SpaceKind kind = resources_.colorSpace(decodeName(operand));
+    std::string name = decodeName(operand);
+    SpaceKind kind = resources_.colorSpace(name);
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
-    // Selecting an RGB space sets its initial colour, black, which paints as
-    // RGB. The operator stays: a later use that needs another colour sets it.
-    if (kind == SpaceKind::Rgb) {
-        slot.setter = content_.substr(operandsStart_, end - operandsStart_);
-        slot.outText = intern(std::string(slot.setter));
+    // Selecting an RGB space sets its initial colour, black (an indexed
+    // one's: index 0), which paints as RGB.
+    double initial[3] = {0, 0, 0};
+    if (kind == SpaceKind::Rgb ||
+        (kind == SpaceKind::IndexedRgb && resources_.indexedColor(name, 0, initial))) {
+        setRgb(slot, stroke, operandsStart_, end, initial);
+        slot.setterSetsSpace = true;
     }
+}
+
+// The RGB colour an sc/scn in the slot's space paints, and the uncoloured
+// pattern it paints it with; false for a colour of any other kind.
+bool ContentRecolor::rgbComponents(const Slot& slot, double* rgb, std::string_view& pattern) {
+    pattern = {};
+    if (slot.kind == SpaceKind::Rgb) return operandNumbers(3, rgb);
+    if (slot.kind == SpaceKind::IndexedRgb) {
+        double index = 0;
+        return operandNumbers(1, &index) &&
+               resources_.indexedColor(decodeName(slot.space), index, rgb);
+    }
+    if (slot.kind != SpaceKind::Pattern || operands_.size() != 4 ||
+        operands_.back().kind != TokenKind::Name || slot.space.empty())
+        return false;
+    // [/Pattern base] with an RGB base, and an uncoloured (PaintType 2) pattern.
+    QPDFObjectHandle space = resources_.colorSpaceObject(decodeName(slot.space));
+    if (!space.isArray() || space.getArrayNItems() < 2 ||
+        kindOfSpaceObject(space.getArrayItem(1)) != SpaceKind::Rgb)
+        return false;
+    const ContentToken name = operands_.back();
+    QPDFObjectHandle cell = resources_.resource("/Pattern", decodeName(text(name)));
+    QPDFObjectHandle dict = cell.isStream() ? cell.getDict() : cell;
+    if (!dict.isDictionary()) return false;
+    QPDFObjectHandle paint = dict.getKey("/PaintType");
+    if (!paint.isInteger() || paint.getIntValue() != 2) return false;
+    operands_.pop_back();
+    bool numbers = operandNumbers(3, rgb);
+    operands_.push_back(name);
+    if (numbers) pattern = text(name);
+    return numbers;
 }
 
 void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     const bool spaceDiffers = !slot.spaceMatches;
     double values[3];
-    if (slot.kind == SpaceKind::Rgb && operandNumbers(3, values)) {
-        setRgb(slot, operandsStart_, end, values);
+    std::string_view pattern;
+    if (rgbComponents(slot, values, pattern)) {
+        setRgb(slot, stroke, operandsStart_, end, values, pattern);
         slot.setterSetsSpace = false;
-        if (spaceDiffers) edits_.back().spacePrefix = spaceText(slot, stroke);
+        if (spaceDiffers && !run_.config.cmykConversion)
+            edits_.back().undecided = spaceText(slot, stroke);
         return;
     }
     // A colour in any other space: the operator stays, in the space it was written for.
@@ -386,7 +444,7 @@ uint32_t ContentRecolor::spaceText(const Slot& slot, bool stroke) {
 
 ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     Need result;
-    if (slot.kind != SpaceKind::Rgb) return result;
+    if (!slot.paintsRgb) return result;
     result.rgb = true;
     result.key =
         colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
@@ -400,8 +458,9 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
 // with its colour space selected first where the output no longer has that
 // space in force, or wherever the text is inserted.
 uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke, bool inserted) {
-    bool prefix = !slot.setterSetsSpace &&
-                  (inserted || (slot.pending >= 0 && edits_[slot.pending].spacePrefix != kNoText));
+    bool prefix =
+        !slot.setterSetsSpace && (inserted || (slot.pending >= 0 && !run_.config.cmykConversion &&
+                                               edits_[slot.pending].undecided != kNoText));
     if (!prefix) return intern(std::string(slot.setter));
     scratch_ = texts_[spaceText(slot, stroke)];
     scratch_ += slot.setter;
@@ -412,7 +471,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
                                   bool stroke, bool inserted) {
     if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
     // A page repeats a few colours many times: each text is formatted once.
-    TextKey key{color, need.key, stroke, {}};
+    TextKey key{color, need.key, stroke, {}, slot.pattern};
     std::memcpy(key.rgb, slot.rgb, sizeof key.rgb);
     if (formatted_.size() > kMaxLookups) formatted_.clear();
     auto [found, added] = formatted_.try_emplace(key, 0);
@@ -422,6 +481,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
 
 uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
                                         bool stroke) {
+    if (!slot.pattern.empty()) return intern(patternText(slot, need, color, stroke));
     if (color != nullptr) {
         std::string space;
         if (color->kind == ColorKind::Spot)
@@ -436,6 +496,25 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
     // Converted (sideText keeps the slot's own colour to itself).
     return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke) +
                   conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
+}
+
+// An uncoloured pattern painted in an output colour: the pattern space on the
+// colour's base, its components and the same pattern.
+std::string ContentRecolor::patternText(const Slot& slot, const Need& need, const ColorSpec* color,
+                                        bool stroke) {
+    std::string components = color != nullptr ? outputColorComponents(*color) : std::string();
+    std::string space;
+    if (!components.empty()) space = resources_.patternSpace(color);
+    if (space.empty()) {
+        // Converted; so are an ink the configuration lacks and a kind without operators.
+        components = convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+        space = resources_.patternSpace(nullptr);
+        std::string text =
+            patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
+        if (color == nullptr) text += conversionComment(need.key, need.key & 0xFFFFFF) + "\n";
+        return text;
+    }
+    return patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
 }
 
 // Makes the slot's colour in the output what `need` asks for at a painting
@@ -469,16 +548,6 @@ void ContentRecolor::count(const Need& need, bool stroke) {
                         : need.convert         ? Resolution::Converted
                                                : Resolution::Left,
                         need.key);
-}
-
-// A colour no configuration changes here: left as it was.
-void ContentRecolor::countPatternRgb(const Slot& slot, bool stroke) {
-    if (slot.kind != SpaceKind::Pattern || !slot.rgbPattern) return;
-    Need left;
-    left.rgb = true;
-    left.key =
-        colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
-    count(left, stroke);
 }
 
 bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {

@@ -44,6 +44,7 @@ struct RecolorCounts {
 // One colour of the graphics state where a form is painted.
 struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
+    bool paintsRgb = false;  // the rest is known only then
     double rgb[3] = {0, 0, 0};
     std::string setter;  // the RGB colour operator, operands included
     std::string space;   // its colour space's name in the painter's resources; empty: device
@@ -108,15 +109,18 @@ class ContentRecolor {
     // The fill or the stroke colour, as the input sets it and as the output has it.
     struct Slot {
         SpaceKind kind = SpaceKind::Gray;
+        // It paints the RGB colour `rgb`: in an RGB space, an indexed space on
+        // an RGB base, or as an uncoloured pattern given an RGB colour.
+        bool paintsRgb = false;
         double rgb[3] = {0, 0, 0};
-        std::string_view space;   // operand of the last cs/CS ("/CS1"); empty for device operators
-        std::string_view setter;  // bytes of the RGB colour operator, operands included
-        int32_t pending = -1;     // edit of that operator, while its text follows its first use
+        std::string_view space;    // operand of the last cs/CS ("/CS1"); empty for device operators
+        std::string_view pattern;  // the uncoloured pattern's operand ("/P0"), when it is one
+        std::string_view setter;   // bytes of the RGB colour operator, operands included
+        int32_t pending = -1;      // edit of that operator, while its text follows its first use
         uint32_t outText = kForeign;
         bool spaceMatches = true;     // the output's colour space is the input's
         bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
         bool rgbShading = false;      // a shading pattern in an RGB space
-        bool rgbPattern = false;      // an uncoloured pattern painted in `rgb`
     };
     struct State {
         Slot fill, stroke;
@@ -128,9 +132,11 @@ class ContentRecolor {
         size_t position;
         size_t removed;
         uint32_t text;
-        // An sc/scn whose space the output no longer has in force: written
-        // after its cs/CS again unless its text is replaced.
-        uint32_t spacePrefix = kNoText;
+        // For a setter no painting decided. With conversion on: its colour
+        // converted, so that no RGB operator is left. Otherwise, for an sc/scn
+        // whose space the output no longer has in force: its cs/CS, written
+        // before it again.
+        uint32_t undecided = kNoText;
     };
     // What one side of a painting operation needs in force.
     struct Need {
@@ -146,9 +152,12 @@ class ContentRecolor {
     std::string_view editText(const Edit& edit);
     void dispatch(Op op, const ContentToken& word);
     void noteBreak(Op op, const ContentToken& word);
-    void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
-    void setSpace(Slot& slot, size_t end);
+    void setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
+                std::string_view pattern = {});
+    void setSpace(Slot& slot, bool stroke, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
+    bool rgbComponents(const Slot& slot, double* rgb, std::string_view& pattern);
+    void decideUnused();
     void paintPath(bool fills, bool strokes, Op op, const ContentToken& word);
     void paintText(Op op, const ContentToken& word);
     void paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
@@ -158,6 +167,8 @@ class ContentRecolor {
     uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
                       bool inserted);
     uint32_t formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
+                            bool stroke);
+    std::string patternText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
     uint32_t spaceText(const Slot& slot, bool stroke);
@@ -173,7 +184,6 @@ class ContentRecolor {
     void paintForm(QPDFObjectHandle form);
     void setPattern(Slot& slot);
     void countShadingFill(bool fills, bool strokes);
-    void countPatternRgb(const Slot& slot, bool stroke);
     void inlineImage();
     void paintStencil(size_t start);
 
@@ -215,16 +225,19 @@ class ContentRecolor {
         const ColorSpec* color;
         uint32_t key;
         bool stroke;
-        uint64_t rgb[3];  // the components' bits
+        uint64_t rgb[3];           // the components' bits
+        std::string_view pattern;  // an uncoloured pattern's operand
         bool operator==(const TextKey& other) const {
             return color == other.color && key == other.key && stroke == other.stroke &&
-                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2];
+                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2] &&
+                   pattern == other.pattern;
         }
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const {
             size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
             for (uint64_t part : k.rgb) h = (h ^ part) * 0x100000001B3ull;
+            h ^= std::hash<std::string_view>()(k.pattern);
             return h ^ size_t(k.stroke);
         }
     };

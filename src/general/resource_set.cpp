@@ -1,7 +1,10 @@
 // Reading and extending a page's or form's /Resources through qpdf.
 #include "general/resource_set.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <qpdf/Buffer.hh>
 
 #include "general/ink_names.h"
 #include "policy/color_policy.h"
@@ -64,6 +67,9 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     if (family == "/CalRGB") return SpaceKind::Rgb;
     if (family == "/CalGray") return SpaceKind::Gray;
     if (family == "/Pattern") return SpaceKind::Pattern;
+    if ((family == "/Indexed" || family == "/I") && space.getArrayNItems() >= 2)
+        return kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb ? SpaceKind::IndexedRgb
+                                                                          : SpaceKind::Other;
     if (family == "/ICCBased" && space.getArrayNItems() >= 2) {
         QPDFObjectHandle profile = space.getArrayItem(1);
         if (!profile.isStream()) return SpaceKind::Other;
@@ -178,6 +184,60 @@ std::string ResourceSet::separation(const std::string& spotName) {
     added_["/ColorSpace"][name] = ink->space;
     separations_.emplace(spotName, name);
     return name;
+}
+
+std::string ResourceSet::patternSpace(const ColorSpec* color) {
+    const InkNames::Ink* made = inks_.patternSpace(color);
+    if (made == nullptr) return {};
+    auto found = patternSpaces_.find(made->name);
+    if (found != patternSpaces_.end()) return found->second;
+    std::string name = made->name;
+    std::set<std::string>& used = namesInUse("/ColorSpace");
+    if (used.count(name)) name = freshName("/ColorSpace", "");
+    used.insert(name);
+    added_["/ColorSpace"][name] = made->space;
+    spaces_[name] = SpaceKind::Pattern;
+    patternSpaces_.emplace(made->name, name);
+    return name;
+}
+
+bool ResourceSet::indexedColor(const std::string& name, double index, double* rgb) {
+    auto [found, added] = palettes_.try_emplace(name);
+    Palette& palette = found->second;
+    if (added) {
+        QPDFObjectHandle space = colorSpaceObject(name);
+        if (kindOfSpaceObject(space) != SpaceKind::IndexedRgb || space.getArrayNItems() < 4)
+            return false;
+        QPDFObjectHandle highest = space.getArrayItem(2);
+        QPDFObjectHandle lookup = space.getArrayItem(3);
+        if (!highest.isInteger() || highest.getIntValue() < 0 || highest.getIntValue() > 255)
+            return false;
+        palette.highest = static_cast<int>(highest.getIntValue());
+        if (lookup.isString()) {
+            palette.table = lookup.getStringValue();
+        } else if (lookup.isStream()) {
+            try {
+                std::shared_ptr<Buffer> data = lookup.getStreamData(qpdf_dl_all);
+                palette.table.assign(reinterpret_cast<const char*>(data->getBuffer()),
+                                     std::min<size_t>(data->getSize(), 3 * 256));
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+        // A short table paints black where it has no bytes.
+        palette.table.resize(3 * (static_cast<size_t>(palette.highest) + 1), '\0');
+        palette.read = true;
+    }
+    if (!palette.read) return false;
+    double rounded = std::round(index);
+    int chosen = !(rounded > 0) ? 0 : rounded > palette.highest ? palette.highest : int(rounded);
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<unsigned char>(palette.table[3 * size_t(chosen) + i]) / 255.0;
+    return true;
 }
 
 std::string ResourceSet::adoptSpace(const std::string& name, QPDFObjectHandle object) {

@@ -25,21 +25,49 @@ std::string convertedColor(double red, double green, double blue, bool stroke) {
     return convertedCmykOperands(red, green, blue) + (stroke ? " K" : " k");
 }
 
-std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
+std::string outputColorComponents(const ColorSpec& color) {
     switch (color.kind) {
         case ColorKind::Null:
         case ColorKind::Cmyk:
-            return formatText(stroke ? "%s K" : "%s k", color.value.c_str());
         case ColorKind::Rgb:
-            return formatText(stroke ? "%s RG" : "%s rg", color.value.c_str());
+            return color.value;
+        case ColorKind::Spot:
+            return formatText("%f", static_cast<double>(color.tint));
+        default:
+            return {};
+    }
+}
+
+std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
+    std::string components = outputColorComponents(color);
+    switch (color.kind) {
+        case ColorKind::Null:
+        case ColorKind::Cmyk:
+            return components + (stroke ? " K" : " k");
+        case ColorKind::Rgb:
+            return components + (stroke ? " RG" : " rg");
         case ColorKind::Spot: {
             std::string name(space);
-            double tint = color.tint;
-            return formatText(stroke ? "/%s CS %f SCN" : "/%s cs %f scn", name.c_str(), tint);
+            return "/" + name + (stroke ? " CS " : " cs ") + components +
+                   (stroke ? " SCN" : " scn");
         }
         default:
             return {};
     }
+}
+
+PatternBase patternBase(const ColorSpec* color) {
+    if (color == nullptr) return PatternBase::Cmyk;
+    if (color->kind == ColorKind::Spot) return PatternBase::Ink;
+    return color->kind == ColorKind::Rgb ? PatternBase::Rgb : PatternBase::Cmyk;
+}
+
+std::string patternColorOperators(std::string_view space, std::string_view components,
+                                  std::string_view pattern, bool stroke) {
+    std::string text = "/";
+    text.append(space).append(stroke ? " CS " : " cs ");
+    text.append(components).append(" ").append(pattern).append(stroke ? " SCN" : " scn");
+    return text;
 }
 
 std::string conversionComment(uint32_t key, uint32_t rgb) {
