@@ -67,6 +67,8 @@ Op operatorCode(std::string_view w) {
             if (w == "Tj" || w == "TJ") return Op::ShowText;
             if (w == "Td" || w == "TD" || w == "T*") return Op::TextMove;
             if (w == "Tm") return Op::TextMatrix;
+            if (w == "TL") return Op::TextLeading;
+            if (w == "Tf") return Op::TextFont;
             if (w == "sh") return Op::Shading;
             if (w == "Do") return Op::XObject;
             if (w == "BI") return Op::InlineImageBegin;

@@ -298,7 +298,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::BeginText:
             inText_ = true;
             textMoves_.clear();
-            shownSinceMove_ = false;
+            shownSinceMove_ = nextLineMoved_ = leadingChanged_ = clipShown_ = false;
             break;
         case Op::EndText:
             inText_ = false;
@@ -306,17 +306,36 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::TextMatrix:
             textMoves_.clear();
             textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
-            shownSinceMove_ = false;
+            shownSinceMove_ = nextLineMoved_ = leadingChanged_ = false;
             break;
-        case Op::TextMove:
+        case Op::TextMove: {
+            std::string_view move = text(word);
+            if (move == "TD") leadingChanged_ = leadingChanged_ || nextLineMoved_;
+            if (move == "T*") nextLineMoved_ = true;
             textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
             shownSinceMove_ = false;
+            break;
+        }
+        case Op::TextFont:
+            if (operands_.size() == 2 && operands_[0].kind == TokenKind::Name &&
+                (operands_[1].kind == TokenKind::Integer || operands_[1].kind == TokenKind::Real)) {
+                state_.font = text(operands_[0]);
+                state_.fontSize = text(operands_[1]);
+                state_.outFont = kForeign;
+            }
+            break;
+        case Op::TextLeading:
+            leadingChanged_ = leadingChanged_ || nextLineMoved_;
             break;
         case Op::ShowText:
         case Op::MoveShowText:
             paintText(op, word);
-            if (op == Op::MoveShowText) textMoves_.push_back("T*");
+            if (op == Op::MoveShowText) {
+                textMoves_.push_back("T*");
+                nextLineMoved_ = true;
+            }
             shownSinceMove_ = true;
+            clipShown_ = clipShown_ || state_.textMode >= 4;
             break;
         case Op::Shading:
             if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name &&
@@ -651,12 +670,13 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     count(fill, false);
     count(stroke, true);
     countShadingFill(fills, strokes);
+    QPDFObjectHandle glyphFont = ownColourFont();
     if (needsCopies(fill, stroke)) {
-        // Copies need the text's position again: known while no text was
-        // shown since it was last set, and not for text that clips.
-        bool positionKnown = inText_ && state_.textMode < 4 && textMoves_.size() <= kMaxTextMoves &&
-                             (op == Op::MoveShowText || !shownSinceMove_);
-        if (positionKnown) {
+        // The text itself paints a side in another space over the copies:
+        // a fill so painted would cover the stroke's copies. Glyphs of their
+        // own colour would paint under the None separation too.
+        bool fillOverStroke = fills && strokes && !fill.rgb && stroke.rgb;
+        if (textPlaceKnown(op) && !fillOverStroke && glyphFont.isNull()) {
             paintTextCopies(fills, strokes, fill, stroke, word);
             return;
         }
@@ -664,11 +684,79 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     }
     applyFirst(state_.fill, fill, false, operandsStart_);
     applyFirst(state_.stroke, stroke, true, operandsStart_);
+    if (!glyphFont.isNull()) paintGlyphs(glyphFont);
+}
+
+// The font in force when it is a Type 3 font with glyphs that paint their own
+// colour; null otherwise.
+QPDFObjectHandle ContentRecolor::ownColourFont() {
+    if (forms_ == nullptr || state_.font.empty()) return QPDFObjectHandle::newNull();
+    if (state_.font.data() == fontLookedUp_.data()) return ownColourFont_;
+    fontLookedUp_ = state_.font;
+    std::string name = decodeName(state_.font);
+    QPDFObjectHandle font = resources_.resource("/Font", name);
+    bool own = font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3") &&
+               forms_->paintsOwnColours(font, name, resources_);
+    ownColourFont_ = own ? font : QPDFObjectHandle::newNull();
+    return ownColourFont_;
+}
+
+// Glyphs that paint their own colour, recoloured with the text's state: the
+// output shows them in a copy of the font where any changes, and counts what
+// each glyph shown paints.
+void ContentRecolor::paintGlyphs(QPDFObjectHandle font) {
+    InheritedState inherited;
+    inherited.fill = bequeath(state_.fill, false);
+    inherited.stroke = bequeath(state_.stroke, true);
+    inherited.fillOpacity = state_.fillOpacity;
+    inherited.textMode = state_.textMode;
+    std::string name = decodeName(state_.font);
+    const FormRecolor::Glyphs& glyphs = forms_->recolorGlyphs(font, name, inherited, resources_);
+    auto countShown = [&](std::string_view token) {
+        for (char code : decodeString(token)) {
+            int32_t glyph = glyphs.glyphOfCode[static_cast<unsigned char>(code)];
+            if (glyph >= 0) counts_.add(glyphs.counts[static_cast<size_t>(glyph)], "font " + name);
+        }
+    };
+    for (const ContentToken& operand : operands_) {
+        if (operand.kind == TokenKind::LiteralString || operand.kind == TokenKind::HexString) {
+            countShown(text(operand));
+        } else if (operand.kind == TokenKind::ArrayOpen) {
+            // The strings of a TJ array.
+            ContentLexer lexer(content_);
+            lexer.seek(operand.end);
+            for (ContentToken item = lexer.next();
+                 item.kind != TokenKind::End && item.kind != TokenKind::ArrayClose;
+                 item = lexer.next())
+                if (item.kind == TokenKind::LiteralString || item.kind == TokenKind::HexString)
+                    countShown(lexer.text(item));
+        }
+    }
+    uint32_t wanted = kForeign;
+    QPDFObjectHandle copy = glyphs.copy;
+    if (!copy.isNull())
+        wanted = intern(pdfNameOperand(resources_.bind("/Font", copy)) + " " +
+                        std::string(state_.fontSize) + " Tf\n");
+    if (wanted == state_.outFont) return;
+    insert(operandsStart_, wanted != kForeign ? wanted
+                                              : intern(std::string(state_.font) + " " +
+                                                       std::string(state_.fontSize) + " Tf\n"));
+    state_.outFont = wanted;
+}
+
+// Copies need the text's position again: known while no text was shown since
+// it was last set and its moves can be replayed, and not for text that clips
+// (nor after such text, whose clip the text object's end applies).
+bool ContentRecolor::textPlaceKnown(Op op) const {
+    return inText_ && state_.textMode < 4 && !clipShown_ && !leadingChanged_ &&
+           textMoves_.size() <= kMaxTextMoves && (op == Op::MoveShowText || !shownSinceMove_);
 }
 
 // The text object is ended before the text; each colour paints it in a text
-// object of its own inside q/Q, at the same position; then the original
-// object goes on, the text shown invisibly so the position moves past it.
+// object of its own inside q/Q, at the same position. Then the original object
+// goes on at the text, shown once more with its RGB sides in the None
+// separation, which never marks: the position moves past it as every reader
+// moves it (invisible text, 3 Tr, does not move it in every reader).
 void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
                                      const ContentToken& word) {
     std::string position = "BT\n";
@@ -678,7 +766,10 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
     }
     std::string_view show = content_.substr(operandsStart_, word.end - operandsStart_);
     std::string copies = "ET\n";
+    std::string unmarked;
     auto paintSide = [&](const Need& side, Slot& slot, bool isStroke) {
+        // A side in another colour space is painted by the text itself.
+        if (!side.rgb) return;
         const char* mode = isStroke ? "1 Tr\n" : "0 Tr\n";
         auto paintOne = [&](const ColorSpec* color) {
             copies += "q\n";
@@ -690,27 +781,31 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
                     copies += " gs\n";
                 }
             }
-            if (side.rgb) {
-                copies += texts_[sideText(slot, side, color, isStroke, true)];
-                copies += '\n';
-            }
+            copies += texts_[sideText(slot, side, color, isStroke, true)];
+            copies += '\n';
             copies += mode;
             copies += position;
             copies += show;
             copies += "\nET\nQ\n";
         };
-        if (side.colors == nullptr) {
+        if (side.colors == nullptr)
             paintOne(nullptr);
-            return;
-        }
-        for (const ColorSpec& color : *side.colors) paintOne(&color);
+        else
+            for (const ColorSpec& color : *side.colors) paintOne(&color);
+        uint32_t none =
+            intern(pdfNameOperand(resources_.noneSpace()) + (isStroke ? " CS 1 SCN" : " cs 1 scn"));
+        unmarked += texts_[none];
+        unmarked += '\n';
+        // The output's colour is None from here on: the next use sets its own.
+        slot.pending = -1;
+        slot.outText = none;
+        slot.spaceMatches = false;
     };
     if (fills) paintSide(fill, state_.fill, false);
     if (strokes) paintSide(stroke, state_.stroke, true);
     copies += position;
-    copies += "3 Tr\n";
+    copies += unmarked;
     copies += show;
-    copies += formatText("\n%d Tr", state_.textMode);
     texts_.push_back(std::move(copies));
     edits_.push_back(
         {operandsStart_, word.end - operandsStart_, static_cast<uint32_t>(texts_.size() - 1)});

@@ -127,6 +127,8 @@ class ContentRecolor {
         double fillOpacity = 1.0;
         std::string stateName;  // last gs, without "/" and decoded
         int textMode = 0;
+        std::string_view font, fontSize;  // operands of the last Tf
+        uint32_t outFont = kForeign;      // the output's own Tf where it differs from the input's
     };
     struct Edit {
         size_t position;
@@ -162,6 +164,9 @@ class ContentRecolor {
     void paintText(Op op, const ContentToken& word);
     void paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
                          const ContentToken& word);
+    bool textPlaceKnown(Op op) const;
+    QPDFObjectHandle ownColourFont();
+    void paintGlyphs(QPDFObjectHandle font);
 
     Need need(const Slot& slot);
     uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
@@ -213,6 +218,13 @@ class ContentRecolor {
     bool inText_ = false;
     std::vector<std::string_view> textMoves_;
     bool shownSinceMove_ = false;
+    // A T* among the moves, and the leading changed after it: replaying the
+    // moves would place the line elsewhere.
+    bool nextLineMoved_ = false, leadingChanged_ = false;
+    bool clipShown_ = false;  // text that clips was shown: ET would apply that clip
+    // The last font looked up, and whether it is a Type 3 font with glyphs of their own colour.
+    std::string_view fontLookedUp_;
+    QPDFObjectHandle ownColourFont_ = QPDFObjectHandle::newNull();
     std::vector<Edit, LargeAllocator<Edit>> edits_;
     // Where the content could be divided, every kBreakSpacing bytes or so.
     static constexpr size_t kBreakSpacing = size_t(64) << 10;

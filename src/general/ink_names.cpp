@@ -20,6 +20,15 @@ const InkNames::Ink* InkNames::ink(const std::string& spotName) {
     return &inks_.emplace(spotName, std::move(made)).first->second;
 }
 
+const InkNames::Ink& InkNames::noneSpace() {
+    if (none_.name.empty()) {
+        QPDFObjectHandle space =
+            QPDFObjectHandle::parse(inkSpaceBody(SpotColor{0, 0, 0, 0, "None"}));
+        none_ = {spareName(), pdf_.makeIndirectObject(space)};
+    }
+    return none_;
+}
+
 const InkNames::Ink* InkNames::patternSpace(const ColorSpec* color) {
     PatternBase base = patternBase(color);
     std::pair<PatternBase, std::string> key{base, base == PatternBase::Ink ? color->name : ""};

@@ -28,6 +28,8 @@ class InkNames {
     // `color` (null: converted), made on first use; null for an ink the
     // configuration lacks.
     const Ink* patternSpace(const ColorSpec* color);
+    // The Separation space of the colorant None, which never marks.
+    const Ink& noneSpace();
     // A name no ink has, nor will have.
     std::string spareName() { return "CS" + std::to_string(next_++); }
 
@@ -38,6 +40,7 @@ class InkNames {
     RunContext& run_;
     std::map<std::string, Ink> inks_;
     std::map<std::pair<PatternBase, std::string>, Ink> patternSpaces_;  // by base and ink name
+    Ink none_;
     int next_ = 0;
 };
 

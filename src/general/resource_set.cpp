@@ -173,31 +173,31 @@ std::string ResourceSet::freshName(const char* category, const char* prefix) {
 }
 
 std::string ResourceSet::separation(const std::string& spotName) {
-    auto found = separations_.find(spotName);
-    if (found != separations_.end()) return found->second;
     const InkNames::Ink* ink = inks_.ink(spotName);
-    if (ink == nullptr) return {};
-    std::string name = ink->name;
-    std::set<std::string>& used = namesInUse("/ColorSpace");
-    if (used.count(name)) name = freshName("/ColorSpace", "");
-    used.insert(name);
-    added_["/ColorSpace"][name] = ink->space;
-    separations_.emplace(spotName, name);
-    return name;
+    return ink == nullptr ? std::string() : runSpace(*ink, SpaceKind::Other);
 }
 
 std::string ResourceSet::patternSpace(const ColorSpec* color) {
     const InkNames::Ink* made = inks_.patternSpace(color);
-    if (made == nullptr) return {};
-    auto found = patternSpaces_.find(made->name);
-    if (found != patternSpaces_.end()) return found->second;
-    std::string name = made->name;
+    return made == nullptr ? std::string() : runSpace(*made, SpaceKind::Pattern);
+}
+
+std::string ResourceSet::noneSpace() {
+    return runSpace(inks_.noneSpace(), SpaceKind::Other);
+}
+
+// A colour space of the run's under its run-wide name, or a fresh one where
+// these resources already use that name.
+std::string ResourceSet::runSpace(const InkNames::Ink& made, SpaceKind kind) {
+    auto found = runSpaces_.find(made.name);
+    if (found != runSpaces_.end()) return found->second;
+    std::string name = made.name;
     std::set<std::string>& used = namesInUse("/ColorSpace");
     if (used.count(name)) name = freshName("/ColorSpace", "");
     used.insert(name);
-    added_["/ColorSpace"][name] = made->space;
-    spaces_[name] = SpaceKind::Pattern;
-    patternSpaces_.emplace(made->name, name);
+    added_["/ColorSpace"][name] = made.space;
+    spaces_[name] = kind;
+    runSpaces_.emplace(made.name, name);
     return name;
 }
 

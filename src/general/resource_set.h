@@ -12,11 +12,11 @@
 #include <unordered_map>
 
 #include "config/color_records.h"
+#include "general/ink_names.h"
 
 namespace tint {
 
 class RunContext;
-class InkNames;
 
 // IndexedRgb: an /Indexed space on an RGB base, whose every index paints an RGB colour.
 enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, IndexedRgb, Other };
@@ -57,6 +57,8 @@ class ResourceSet {
     // in with `color` (null: converted to CMYK); empty for an ink the
     // configuration does not define.
     std::string patternSpace(const ColorSpec* color);
+    // The resource name of the None separation, which paints nothing.
+    std::string noneSpace();
 
     // The RGB colour (components 0..1) that `index` selects in the indexed
     // space `name` on an RGB base; false when its table cannot be read. The
@@ -87,6 +89,7 @@ class ResourceSet {
     QPDFObjectHandle resourceDictionary(const char* key);
     std::set<std::string>& namesInUse(const char* category);
     std::string freshName(const char* category, const char* prefix);
+    std::string runSpace(const InkNames::Ink& made, SpaceKind kind);
     std::string makeDerivedState(const std::string& baseName, const ColorSpec& color,
                                  double opacity);
 
@@ -97,8 +100,8 @@ class ResourceSet {
     QPDFObjectHandle resources_;
     std::map<std::string, SpaceKind> spaces_;
     std::map<std::string, StateFacts> states_;
-    std::map<std::string, std::string> separations_;    // ink name -> resource name
-    std::map<std::string, std::string> patternSpaces_;  // InkNames' name -> resource name
+    std::map<std::string, std::string> separations_;  // ink name -> resource name
+    std::map<std::string, std::string> runSpaces_;    // InkNames' name -> resource name
     struct Palette {
         bool read = false;
         int highest = 0;

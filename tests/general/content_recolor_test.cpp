@@ -209,22 +209,41 @@ INSTANTIATE_TEST_SUITE_P(
                     "/ICC cs 1 0 0 scn 0 0 5 5 re f 0.1 0.2 0.3 scn",
                     "/ICC cs /CS0 cs 0.700000 scn 0 0 5 5 re f /ICC cs\n0.1 0.2 0.3 scn", "",
                     false},
+        // The copies go in text objects of their own; the text object goes on
+        // at the text, shown again in the None separation (which never marks)
+        // so that every reader moves past it.
         RecolorCase{
             "TextWithTwoColoursPaintsCopiesAtItsPlace",
             "BT 10 10 Td 0 0 1 rg (a) Tj 0 -5 Td (b) ' ET",
             "BT 10 10 Td " + kBlueFill +
-                " ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n10 10 Td\n(a) Tj\n"
-                "ET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\n"
-                "BT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr 0 -5 Td ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\n"
-                "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\n"
-                "BT\n10 10 Td\n0 -5 Td\n(b) '\nET\nQ\nBT\n10 10 Td\n0 -5 Td\n3 Tr\n(b) '\n0 Tr "
+                " ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\nq\n"
+                "/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\nBT\n10 10 "
+                "Td\n/CS1 cs 1 scn\n(a) Tj 0 -5 Td ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n10 "
+                "10 Td\n0 -5 Td\n(b) '\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 "
+                "10 Td\n0 -5 Td\n(b) '\nET\nQ\nBT\n10 10 Td\n0 -5 Td\n/CS1 cs 1 scn\n(b) ' "
                 "ET"},
         RecolorCase{
             "TextAfterTextHasNoKnownPlaceForCopies", "BT 10 10 Td 0 0 1 rg (a) Tj (b) Tj ET",
-            // The pending rg is used in place by (b), with its first colour only.
-            "BT 10 10 Td /CS0 cs 1.000000 scn ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n"
-            "10 10 Td\n(a) Tj\nET\nQ\nq\n/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n"
-            "(a) Tj\nET\nQ\nBT\n10 10 Td\n3 Tr\n(a) Tj\n0 Tr (b) Tj ET"},
+            // (b) is painted with its first colour only, set again after the None.
+            "BT 10 10 Td " + kBlueFill +
+                " ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\nq\n"
+                "/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n10 10 Td\n(a) Tj\nET\nQ\nBT\n10 10 Td\n"
+                "/CS1 cs 1 scn\n(a) Tj /CS0 cs 1.000000 scn\n(b) Tj ET"},
+        // Operators glued to the text before them (as LibreOffice writes
+        // them) keep their own: the ET is not joined to the Tf.
+        RecolorCase{"TextAfterAGluedOperator", "BT 0 0 1 rg/F1 40 Tf[(A)]TJ ET",
+                    "BT " + kBlueFill +
+                        "/F1 40 Tf ET\nq\n/CS0 cs 1.000000 scn\n0 Tr\nBT\n[(A)]TJ\nET\nQ\nq\n"
+                        "/GSdefault_op gs\n0 0 0 0.2 k\n0 Tr\nBT\n[(A)]TJ\nET\nQ\nBT\n/CS1 cs 1 "
+                        "scn\n[(A)]TJ ET"},
+        // The leading changed after a T*: the moves would place the copies on
+        // another line, so the text is painted with its first colour only.
+        RecolorCase{"TextAfterALeadingChangeHasNoKnownPlace",
+                    "BT 12 TL 0 0 1 rg T* 20 TL (a) Tj ET",
+                    "BT 12 TL /CS0 cs 1.000000 scn T* 20 TL (a) Tj ET"},
+        RecolorCase{"TextAfterClippingTextHasNoKnownPlace",
+                    "BT 0 0 1 rg 7 Tr (a) Tj 0 Tr 5 0 Td (b) Tj ET",
+                    "BT /CS0 cs 1.000000 scn 7 Tr (a) Tj 0 Tr 5 0 Td (b) Tj ET"},
         // The second f has no path: it takes the pending colour in place.
         RecolorCase{
             "PaintingWithoutAPathIsNotCopied", "0 0 1 rg 0 0 5 5 re f W f",

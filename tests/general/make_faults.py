@@ -70,7 +70,63 @@ def flate_bomb(pdf, megabytes=4096):
     page(pdf, encoded_stream(pdf, b"", "/FlateDecode", data))
 
 
+def helvetica(pdf):
+    return pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
+                                                BaseFont=pikepdf.Name.Helvetica))
+
+
+def text_after_copies(pdf):
+    """Red text that needs copies, and black text after it in the same text
+    object, placed by the advance of the red text alone."""
+    page(pdf, b"BT /F1 24 Tf 10 30 Td 1 0 0 rg (Fix) Tj 0 0 0 rg (ABC) Tj ET\n",
+         pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=helvetica(pdf))), size=(200, 80))
+
+
+def hatch_pattern(pdf):
+    """Hatching: an uncoloured tiling pattern painted in red, given with it in
+    a [/Pattern /DeviceRGB] space, as TikZ and pgfplots draw it."""
+    hatch = pdf.make_stream(b"0.5 w 0 0 m 6 6 l S\n", Type=pikepdf.Name.Pattern, PatternType=1,
+                            PaintType=2, TilingType=1, BBox=[0, 0, 6, 6], XStep=6, YStep=6,
+                            Resources=pikepdf.Dictionary())
+    resources = pikepdf.Dictionary(
+        Pattern=pikepdf.Dictionary(P0=hatch),
+        ColorSpace=pikepdf.Dictionary(CS0=pikepdf.Array([pikepdf.Name.Pattern, pikepdf.Name.DeviceRGB])))
+    page(pdf, b"/CS0 cs 1 0 0 /P0 scn 10 10 80 80 re f\n", resources)
+
+
+def state_with_width(pdf):
+    """A graphics state that sets a wide dashed line, then a thin solid red
+    line set by the content after it."""
+    state = pikepdf.Dictionary(Type=pikepdf.Name.ExtGState, LW=12, D=[[2, 2], 0])
+    page(pdf, b"/GS1 gs 1 w [] 0 d 1 0 0 RG 10 50 m 90 50 l S\n",
+         pikepdf.Dictionary(ExtGState=pikepdf.Dictionary(GS1=state)))
+
+
+def type3_own_colour(pdf):
+    """A Type 3 font whose glyph paints red itself (d0)."""
+    glyph = pdf.make_stream(b"1000 0 d0 1 0 0 rg 100 0 600 700 re f\n")
+    font = pdf.make_indirect(pikepdf.Dictionary(
+        Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type3, FontBBox=[0, 0, 1000, 1000],
+        FontMatrix=[0.001, 0, 0, 0.001, 0, 0], FirstChar=97, LastChar=97, Widths=[1000],
+        Encoding=pikepdf.Dictionary(Differences=[97, pikepdf.Name("/a")]),
+        CharProcs=pikepdf.Dictionary(a=glyph)))
+    page(pdf, b"BT /T3 30 Tf 10 30 Td (aa) Tj ET\n",
+         pikepdf.Dictionary(Font=pikepdf.Dictionary(T3=font)))
+
+
+def indexed_rgb(pdf):
+    """Fills in an indexed space on DeviceRGB: index 1 is red."""
+    space = pikepdf.Array([pikepdf.Name.Indexed, pikepdf.Name.DeviceRGB, 1, pikepdf.String(b"\0\0\xff\xff\0\0")])
+    page(pdf, b"/X cs 1 sc 10 10 40 80 re f 0 sc 50 10 40 80 re f\n",
+         pikepdf.Dictionary(ColorSpace=pikepdf.Dictionary(X=space)))
+
+
 FAULTS = {
+    "hatch-pattern": hatch_pattern,
+    "state-with-width": state_with_width,
+    "type3-own-colour": type3_own_colour,
+    "indexed-rgb": indexed_rgb,
+    "text-after-copies": text_after_copies,
     "runlength-page": runlength_page,
     "runlength-form": runlength_form,
     "flate-bomb": flate_bomb,
