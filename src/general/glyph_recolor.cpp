@@ -95,8 +95,7 @@ const FormRecolor::Glyphs& FormRecolor::recolorGlyphs(QPDFObjectHandle font,
     for (const std::string& glyph : procs.getKeys()) {
         QPDFObjectHandle proc = procs.getKey(glyph);
         InputBytes data;
-        if (!proc.isStream() || !readContent(proc, data, "glyph") || !setsOwnColour(data))
-            continue;
+        if (!proc.isStream() || !readContent(proc, data, "glyph") || !setsOwnColour(data)) continue;
         charge(data.size(), id);
         std::string_view content = data;
         ContentRecolor recolor(run_, resources, content, this, &inherited);

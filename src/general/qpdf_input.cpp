@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <qpdf/QPDFExc.hh>
 
+#include "general/window_input.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -35,7 +37,11 @@ bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
     // Warnings are collected and logged, never printed by qpdf itself.
     pdf.setSuppressWarnings(true);
     try {
-        pdf.processFile(path.c_str());
+        pdf.processInputSource(std::make_shared<WindowInput>(path));
+        // Counting the objects once settles qpdf's table of them: without it
+        // qpdf 11 walks every object again for each new stream, which makes a
+        // copy per annotation appearance quadratic.
+        pdf.getObjectCount();
         logRepairs(pdf, run);
         return true;
     } catch (const QPDFExc& e) {

@@ -56,6 +56,17 @@ std::string outputColorOperators(const ColorSpec& color, std::string_view space,
     }
 }
 
+std::string processComponents(const ColorSpec& color, const SpotColorTable& inks) {
+    if (color.kind != ColorKind::Spot) return outputColorComponents(color);
+    auto found = inks.find(color.name);
+    if (found == inks.end()) return {};
+    const SpotColor& ink = found->second;
+    // The ink's alternate is linear in the tint, from no ink to its CMYK.
+    double tint = static_cast<double>(color.tint);
+    return formatText("%0.4f %0.4f %0.4f %0.4f", tint * ink.cyan, tint * ink.magenta,
+                      tint * ink.yellow, tint * ink.black);
+}
+
 PatternBase patternBase(const ColorSpec* color) {
     if (color == nullptr) return PatternBase::Cmyk;
     if (color->kind == ColorKind::Spot) return PatternBase::Ink;

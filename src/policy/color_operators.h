@@ -27,6 +27,13 @@ std::string outputColorOperators(const ColorSpec& color, std::string_view space,
 // spot colour's tint. Empty for kinds without operators.
 std::string outputColorComponents(const ColorSpec& color);
 
+// The process colour (three RGB or four CMYK numbers) an output colour comes to
+// where only process colours can be written (a form field's /DA and /MK, which
+// readers take in gray, RGB or CMYK only): a spot colour gives its CMYK
+// equivalent at its tint. Empty for an ink `inks` lacks and kinds without
+// operators.
+std::string processComponents(const ColorSpec& color, const SpotColorTable& inks);
+
 // The base an uncoloured pattern's colour space needs for an output colour:
 // an ink's, RGB for RGB output colours, CMYK for any other (and for converted
 // colours).

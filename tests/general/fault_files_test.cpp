@@ -25,9 +25,9 @@ const char* kInkAndVarnish =
 
 struct FaultCase {
     const char* name;
-    const char* fault;   // make_faults.py's name for the input
+    const char* fault;  // make_faults.py's name for the input
     const char* config;
-    const char* plate;   // the ink whose plate must be where the input is red; null: text places
+    const char* plate;  // the ink whose plate must be where the input is red; null: text places
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {

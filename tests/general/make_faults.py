@@ -121,7 +121,32 @@ def indexed_rgb(pdf):
          pikepdf.Dictionary(ColorSpace=pikepdf.Dictionary(X=space)))
 
 
+def widget_fields(pdf):
+    """Form fields a reader redraws from /DA and /MK: a text field whose widget
+    has its own (blue text, red border, green background), and a widget that
+    takes its /DA (blue) from its field, with a yellow background."""
+    helv = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
+                                                BaseFont=pikepdf.Name.Helvetica))
+    look = pdf.make_stream(b"0 1 0 rg 0 0 80 20 re f 1 0 0 RG 0.5 0.5 79 19 re S\n",
+                           Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Form, BBox=[0, 0, 80, 20])
+    first = pdf.make_indirect(pikepdf.Dictionary(
+        Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Widget, FT=pikepdf.Name.Tx, T="first",
+        Rect=[10, 60, 90, 80], F=4, DA="/Helv 12 Tf 0 0 1 rg",
+        MK=pikepdf.Dictionary(BC=[1, 0, 0], BG=[0, 1, 0]), AP=pikepdf.Dictionary(N=look)))
+    second = pdf.make_indirect(pikepdf.Dictionary(
+        Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Widget, Rect=[10, 20, 90, 40], F=4,
+        MK=pikepdf.Dictionary(BG=[1, 1, 0])))
+    field = pdf.make_indirect(pikepdf.Dictionary(FT=pikepdf.Name.Tx, T="second",
+                                                 DA="0 0 1 rg /Helv 10 Tf", Kids=[second]))
+    second.Parent = field
+    page(pdf, b"", pikepdf.Dictionary(), annots=pikepdf.Array([first, second]))
+    pdf.Root.AcroForm = pdf.make_indirect(pikepdf.Dictionary(
+        Fields=[first, field], NeedAppearances=True, DA="/Helv 0 Tf 0 g",
+        DR=pikepdf.Dictionary(Font=pikepdf.Dictionary(Helv=helv))))
+
+
 FAULTS = {
+    "widget-fields": widget_fields,
     "hatch-pattern": hatch_pattern,
     "state-with-width": state_with_width,
     "type3-own-colour": type3_own_colour,

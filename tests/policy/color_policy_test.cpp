@@ -144,6 +144,23 @@ TEST(ColorOperators, ConvertedColoursAndOutputColours) {
     EXPECT_EQ(outputColorOperators(custom, "", false), "");
 }
 
+// Where only process colours can be written, a spot colour is its CMYK at its tint.
+TEST(ColorOperators, ProcessComponents) {
+    SpotColorTable inks;
+    inks.emplace("Blue", SpotColor{1.0f, 0.5f, 0.0f, 0.0f, "Blue"});
+    ColorSpec spot;
+    spot.kind = ColorKind::Spot;
+    spot.name = "Blue";
+    spot.tint = 0.5f;
+    EXPECT_EQ(processComponents(spot, inks), "0.5000 0.2500 0.0000 0.0000");
+    spot.name = "Missing";
+    EXPECT_EQ(processComponents(spot, inks), "");
+    ColorSpec rgb;
+    rgb.kind = ColorKind::Rgb;
+    rgb.value = "0.1 0.2 0.3";
+    EXPECT_EQ(processComponents(rgb, inks), "0.1 0.2 0.3");
+}
+
 namespace {
 
 struct CommentCase {
