@@ -84,6 +84,7 @@ void ContentRecolor::scan() {
     // Reserved, not touched: a growing vector would fault in twice its size.
     edits_.reserve(content_.size() / 32);
     scanTokens(true, SIZE_MAX);
+    decideUnused();
     sortEdits();
     size_t copied = 0;
     for (const Edit& edit : edits_) {
@@ -200,6 +201,7 @@ bool ContentRecolor::atBreak(Op op) const {
 }
 
 void ContentRecolor::settle() {
+    decideUnused();
     // A colour set before the boundary and first used after it keeps the
     // text it has now; a later use that needs another sets it again.
     auto settleSlot = [&](Slot& slot, bool stroke) {
@@ -216,8 +218,10 @@ void ContentRecolor::settle() {
     }
 }
 
-void ContentRecolor::rehome(Slot& slot, std::deque<std::string>& store) {
-    for (std::string_view* view : {&slot.space, &slot.setter}) {
+void ContentRecolor::rehome(State& state, std::deque<std::string>& store) {
+    for (std::string_view* view :
+         {&state.fill.space, &state.fill.pattern, &state.fill.setter, &state.stroke.space,
+          &state.stroke.pattern, &state.stroke.setter, &state.font, &state.fontSize}) {
         if (view->empty()) continue;
         *view = store.emplace_back(*view);
     }
@@ -238,15 +242,13 @@ void ContentRecolor::forget(size_t boundary) {
     for (Edit& edit : edits_) edit.position -= boundary;
     if (edits_.empty()) onceTexts_.clear();
     // Views into the window move out before its bytes go.
+    if (boundary > 0) lastByte_ = content_[boundary - 1];
     home_ ^= 1;
     homes_[home_].clear();
-    rehome(state_.fill, homes_[home_]);
-    rehome(state_.stroke, homes_[home_]);
-    for (State& saved : saved_) {
-        rehome(saved.fill, homes_[home_]);
-        rehome(saved.stroke, homes_[home_]);
-    }
+    rehome(state_, homes_[home_]);
+    for (State& saved : saved_) rehome(saved, homes_[home_]);
     homes_[home_ ^ 1].clear();
+    fontLookedUp_ = {};
     textMoves_.clear();
     lexPosition_ -= boundary;
     operandsStart_ = operandsStart_ >= boundary ? operandsStart_ - boundary : 0;

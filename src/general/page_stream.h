@@ -43,6 +43,8 @@ class PageStream : public Pipeline {
     // Releases every piece the window holds; with `finished`, all of it.
     void drain(bool finished);
     void releaseUpTo(size_t boundary);
+    // Throws what write() kept, without the warnings qpdf made of it.
+    void throwFailure(QPDF* pdf, size_t warningsBefore);
 
     ContentRecolor& recolor_;
     ContentPieces* pieces_;
@@ -50,6 +52,9 @@ class PageStream : public Pipeline {
     size_t pieceBytes_;
     LargeMemory window_;  // kMaxWindow bytes, touched only as far as they are used
     size_t windowSize_ = 0;
+    // The token the window ends in is read again from its start at the next
+    // drain: waiting for the window to double keeps a long one linear.
+    size_t nextDrain_;
     std::exception_ptr failure_;  // thrown in write(), where qpdf would take it
 };
 
