@@ -26,7 +26,7 @@ std::string resourcesIdentity(ResourceSet& painter) {
 }  // namespace
 
 FormRecolor::FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize)
-    : pdf_(pdf), run_(run), inks_(inks), bytesLeft_((size_t(256) << 20) + 16 * inputSize) {}
+    : pdf_(pdf), run_(run), inks_(inks), bytesLeft_((size_t(64) << 20) + 16 * inputSize) {}
 
 // Notes `id` as being recoloured; false (told once) when it paints itself or
 // the nesting is too deep.
@@ -64,10 +64,12 @@ bool FormRecolor::readContent(QPDFObjectHandle stream, InputBytes& data, const c
     }
 }
 
-// Forms painted in ever new ways could make the run endless.
-void FormRecolor::charge(size_t bytes, QPDFObjGen) {
+// Forms painted in ever new ways could make the run endless: each
+// recolouring costs what it reads, what it writes and its bookkeeping.
+void FormRecolor::charge(size_t bytes, QPDFObjGen id) {
     if (bytes > bytesLeft_)
-        throw std::runtime_error("its forms are painted in too many different ways to recolour");
+        throw std::runtime_error("form (object " + std::to_string(id.getObj()) +
+                                 ") is painted in too many different ways to recolour");
     bytesLeft_ -= bytes;
 }
 
@@ -88,7 +90,7 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
         done_.emplace(key, Result{});
         return {};
     }
-    charge(data.size(), id);
+    charge(kRecolorCost + data.size(), id);
 
     ResourceSet resources(pdf_, inks_, QPDFObjectHandle::newNull(),
                           own.isDictionary() ? own : painter.dictionary());
@@ -103,6 +105,7 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
         std::string text;
         text.reserve(content.size() + content.size() / 8);
         recolor.assemble([&](std::string_view piece) { text += piece; });
+        charge(text.size(), id);
         result.copy = stream.copyStream();
         setStreamText(result.copy, stream, text);
         resources.install(result.copy);

@@ -20,7 +20,8 @@ class RunContext;
 
 class FormRecolor {
   public:
-    // `inputSize` bounds the content read for forms, however often they are painted.
+    // `inputSize` bounds the recolouring of forms (what it reads, writes and
+    // keeps), however often and in however many ways they are painted.
     FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize);
 
     struct Result {
@@ -53,6 +54,9 @@ class FormRecolor {
 
   private:
     static constexpr size_t kMaxDepth = 32;
+    // What one recolouring keeps besides the bytes it reads and writes (its
+    // memo, resources and copy); it bounds how many a run makes.
+    static constexpr size_t kRecolorCost = 4096;
 
     bool enter(QPDFObjGen id);
     bool readContent(QPDFObjectHandle stream, InputBytes& data, const char* what);

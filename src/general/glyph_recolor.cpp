@@ -96,7 +96,7 @@ const FormRecolor::Glyphs& FormRecolor::recolorGlyphs(QPDFObjectHandle font,
         QPDFObjectHandle proc = procs.getKey(glyph);
         InputBytes data;
         if (!proc.isStream() || !readContent(proc, data, "glyph") || !setsOwnColour(data)) continue;
-        charge(data.size(), id);
+        charge(kRecolorCost + data.size(), id);
         std::string_view content = data;
         ContentRecolor recolor(run_, resources, content, this, &inherited);
         recolor.scan();

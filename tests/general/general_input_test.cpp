@@ -115,9 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.0000 1.0000 1.0000 0.0000 k"},
         InputCase{"RunLengthForm", madeFault("runlength-form"), "", "", "",
                   "0.0000 1.0000 1.0000 0.0000 k"},
-        // Out of memory while a stream inflates reads as such, not as a repair.
+        // Content inflating to gigabytes is read a window at a time and
+        // refused where no place divides it, within a gigabyte of memory.
         InputCase{"DecompressionBomb", madeFault("flate-bomb"),
-                  "the content has no place to divide it within 64 MiB", "", "ulimit -v 1048576"}),
+                  "the content has no place to divide it within 64 MiB", "", "ulimit -v 1048576"},
+        // A few kilobytes of forms painted in states that multiply with depth.
+        InputCase{"FormsPaintedInEverNewWays", madeFault("nested-forms"),
+                  "is painted in too many different ways to recolour", "", "ulimit -v 1048576"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {

@@ -70,6 +70,24 @@ def flate_bomb(pdf, megabytes=4096):
     page(pdf, encoded_stream(pdf, b"", "/FlateDecode", data))
 
 
+def nested_forms(pdf, levels=32):
+    """Forms nested `levels` deep, each painting the next five ways: as it
+    is, under a fill, a stroke, an opacity and a text mode of its level's own.
+    The states a form is painted in multiply with the depth: a few kilobytes
+    whose recoloured copies would not fit in memory."""
+    inner = form(pdf, b"10 10 80 80 re f 10 10 m 90 90 l S BT /F1 9 Tf 1 1 Td (x) Tj ET\n",
+                 Resources=pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=helvetica(pdf))))
+    for level in range(1, levels):
+        shade = b"%.3f" % (level / levels)
+        ways = [b"/X Do", shade + b" 0 0 rg /X Do", b"0 " + shade + b" 0 RG /X Do",
+                b"/GS1 gs /X Do", b"%d Tr /X Do" % (level % 8)]
+        state = pikepdf.Dictionary(GS1=pikepdf.Dictionary(ca=level / levels))
+        inner = form(pdf, b"".join(b"q " + way + b" Q\n" for way in ways),
+                     Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(X=inner),
+                                                  ExtGState=state))
+    page(pdf, b"1 0 0 rg 1 0 0 RG /X Do\n", pikepdf.Dictionary(XObject=pikepdf.Dictionary(X=inner)))
+
+
 def helvetica(pdf):
     return pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
                                                 BaseFont=pikepdf.Name.Helvetica))
@@ -155,6 +173,7 @@ FAULTS = {
     "runlength-page": runlength_page,
     "runlength-form": runlength_form,
     "flate-bomb": flate_bomb,
+    "nested-forms": nested_forms,
 }
 
 
