@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "obj\\n<< /Type /Pages /Kids [] /Count 0 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R "
                   ">>\\n%%%%EOF\\n' > input.pdf",
                   "has no pages", "Repaired"},
+        // Found by fuzzing: the signature check asked for the root first.
+        InputCase{"NoRootDictionary",
+                  "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog >>\\nendobj\\ntrailer\\n<< "
+                  "/Size 2 >>\\n%%%%EOF\\n' > input.pdf",
+                  "unable to find /Root dictionary", ""},
         InputCase{"ContentThatDoesNotDecode",
                   "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n2 0 "
                   "obj\\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\\nendobj\\n3 0 obj\\n<< /Type "
