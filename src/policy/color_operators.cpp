@@ -7,7 +7,7 @@
 
 namespace tint {
 
-std::string convertedCmykOperands(double r, double g, double b) {
+std::array<double, 4> cmykFractions(double r, double g, double b) {
     double k = 1.0 - std::fmax(r, std::fmax(g, b));
     double c = 0.0, m = 0.0, y = 0.0;
     if (k < 1.0) {
@@ -15,7 +15,23 @@ std::string convertedCmykOperands(double r, double g, double b) {
         m = (1.0 - g - k) / (1.0 - k);
         y = (1.0 - b - k) / (1.0 - k);
     }
-    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", c, m, y, k);
+    return {c, m, y, k};
+}
+
+void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk) {
+    auto toByte = [](double fraction) {
+        double scaled = std::round(fraction * 255.0);
+        return static_cast<uint8_t>(!(scaled > 0.0) ? 0.0 : scaled >= 255.0 ? 255.0 : scaled);
+    };
+    for (size_t i = 0; i < count; ++i, rgb += 3, cmyk += 4) {
+        std::array<double, 4> ink = cmykFractions(rgb[0], rgb[1], rgb[2]);
+        for (int j = 0; j < 4; ++j) cmyk[j] = toByte(ink[j]);
+    }
+}
+
+std::string convertedCmykOperands(double r, double g, double b) {
+    std::array<double, 4> ink = cmykFractions(r, g, b);
+    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", ink[0], ink[1], ink[2], ink[3]);
 }
 
 std::string convertedColor(double red, double green, double blue, bool stroke) {

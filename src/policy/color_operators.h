@@ -3,6 +3,8 @@
 // that records a converted colour.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +12,15 @@
 #include "config/color_records.h"
 
 namespace tint {
+
+// The conversion of an RGB colour (fractions 0 to 1) to four CMYK fractions:
+// vector colours, image samples, shading functions and mesh vertices all
+// take it, so the plates agree whatever painted a colour.
+std::array<double, 4> cmykFractions(double red, double green, double blue);
+
+// The conversion of a row of `count` RGB pixels (three fractions each) to
+// CMYK bytes (four each, rounded): images convert a row per call.
+void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk);
 
 // The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets.
 std::string convertedCmykOperands(double red, double green, double blue);
