@@ -240,9 +240,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             shownSinceMove_ = true;
             break;
         case Op::Shading:
-            if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name &&
-                paintsRgb(resources_.resource("/Shading", decodeName(text(operands_[0])))))
-                ++counts_.rgbShadings;
+            paintShading();
             break;
         case Op::XObject:
             paintXObject();
@@ -251,7 +249,10 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             imageStart_ = operandsStart_;
             break;
         case Op::InlineImageData:
-            inlineImage();
+            inlineImage(word);
+            break;
+        case Op::InlineImageEnd:
+            endInlineImage(word);
             break;
         default:
             break;

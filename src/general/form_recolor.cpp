@@ -78,12 +78,14 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
 
     Result result;
     result.counts = recolor.counts();
-    if (recolor.changed()) {
-        std::string text;
-        text.reserve(content.size() + content.size() / 8);
-        recolor.assemble([&](std::string_view piece) { text += piece; });
+    if (recolor.changed() || resources.replacedAny()) {
         result.copy = stream.copyStream();
-        setStreamText(result.copy, stream, text);
+        if (recolor.changed()) {
+            std::string text;
+            text.reserve(content.size() + content.size() / 8);
+            recolor.assemble([&](std::string_view piece) { text += piece; });
+            setStreamText(result.copy, stream, text);
+        }
         resources.install(result.copy);
     }
     done_.emplace(key, result);

@@ -12,8 +12,10 @@
 
 namespace tint {
 
+class ImageRecolor;
 class InkNames;
 class ResourceSet;
+class ShadingRecolor;
 class RunContext;
 
 class FormRecolor {
@@ -33,6 +35,10 @@ class FormRecolor {
     InkNames& inks() { return inks_; }
 
     bool recordUses = false;  // counts keep where each key paints, for an inventory
+    // Set when the run converts to CMYK: what converts the RGB images and
+    // shadings painted.
+    ImageRecolor* images = nullptr;
+    ShadingRecolor* shadings = nullptr;
 
   private:
     static constexpr size_t kMaxDepth = 32;

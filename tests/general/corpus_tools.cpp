@@ -153,9 +153,12 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output, const std:
     return script("check_pdf.py", arguments);
 }
 
-Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages) {
-    return script("check_pdf.py",
-                  {"unchanged", input.string(), output.string(), "--pages=" + pages});
+Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages,
+                         bool exceptRgb) {
+    std::vector<std::string> arguments = {"unchanged", input.string(), output.string(),
+                                          "--pages=" + pages};
+    if (exceptRgb) arguments.push_back("--except-rgb");
+    return script("check_pdf.py", arguments);
 }
 
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
@@ -165,6 +168,12 @@ Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::
 
 Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages) {
     return script("render.py", {"same", first.string(), second.string(), "--pages=" + pages});
+}
+
+Verdict cmykPlates(const fs::path& input, const fs::path& output, int tolerance, double share) {
+    return script("render.py",
+                  {"cmyk", input.string(), output.string(),
+                   "--tolerance=" + std::to_string(tolerance), "--share=" + std::to_string(share)});
 }
 
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,

@@ -159,10 +159,10 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         // RGB colour) still paint RGB: the report must name each of them.
         std::set<std::string> left;
         for (int page = 1; page <= pages_; ++page) {
-            const PageCounts& before = counts_[page - 1];
             PageCounts after = countPage(dir / "out.pdf", page);
-            EXPECT_EQ(after.rgbImages, before.rgbImages) << "page " << page;
-            EXPECT_EQ(after.rgbShadings, before.rgbShadings) << "page " << page;
+            // Images and shadings are converted with the colours.
+            EXPECT_EQ(after.rgbImages, 0) << "page " << page;
+            EXPECT_EQ(after.rgbShadings, 0) << "page " << page;
             left.insert(after.keys.begin(), after.keys.end());
             std::string line =
                 stillRgbLine("Warning", page, after.rgbImages, after.rgbShadings, after.rgbSides);
@@ -179,7 +179,7 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         size_t keys = keysOfPages(pages_).size();
         expectReport(result, summaryText(pages_, 0, keys - left.size(), left.size(), 0), stillRgb);
         if (counts_[0].keepsObjects) {
-            Verdict kept = keptObjectsCheck(input_, dir / "out.pdf");
+            Verdict kept = keptObjectsCheck(input_, dir / "out.pdf", "all", true);
             EXPECT_EQ(kept.status, 0) << kept.output;
         }
     }();
