@@ -78,7 +78,9 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
 
     Result result;
     result.counts = recolor.counts();
-    if (recolor.changed() || resources.replacedAny()) {
+    QPDFObjectHandle group = images != nullptr ? cmykGroup(stream.getDict().getKey("/Group"))
+                                               : QPDFObjectHandle::newNull();
+    if (recolor.changed() || resources.replacedAny() || !group.isNull()) {
         result.copy = stream.copyStream();
         if (recolor.changed()) {
             std::string text;
@@ -86,10 +88,20 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
             recolor.assemble([&](std::string_view piece) { text += piece; });
             setStreamText(result.copy, stream, text);
         }
+        if (!group.isNull()) result.copy.getDict().replaceKey("/Group", group);
         resources.install(result.copy);
     }
     done_.emplace(key, result);
     return result;
+}
+
+QPDFObjectHandle cmykGroup(QPDFObjectHandle group) {
+    if (!group.isDictionary() || !group.getKey("/S").isNameAndEquals("/Transparency") ||
+        kindOfSpaceObject(group.getKey("/CS")) != SpaceKind::Rgb)
+        return QPDFObjectHandle::newNull();
+    QPDFObjectHandle copy = group.shallowCopy();
+    copy.replaceKey("/CS", QPDFObjectHandle::newName("/DeviceCMYK"));
+    return copy;
 }
 
 void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text) {

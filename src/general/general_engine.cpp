@@ -179,6 +179,11 @@ bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::stri
         if (store && recolor.changed()) replacePageContent(pdf, page, *pieces);
         if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
         one.resources->install();
+        if (forms.images != nullptr) {
+            // The page's transparency blends in the plates' space.
+            QPDFObjectHandle group = cmykGroup(page.getObjectHandle().getKey("/Group"));
+            if (!group.isNull()) page.getObjectHandle().replaceKey("/Group", group);
+        }
         logPage(run, one);
     }
     return true;

@@ -416,7 +416,7 @@ def converted(input_path, output_path, pages, annotations):
         if after["rgb_paints"]:
             problems.append("page %d: output still paints RGB %d times: %s" % (
                 number, after["rgb_paints"], sorted(after["keys"])))
-        for kind in ("images", "shadings"):
+        for kind in ("images", "shadings", "groups"):
             if after["rgb_" + kind]:
                 problems.append("page %d: output still paints RGB in %d %s" % (number, after["rgb_" + kind], kind))
         ops_in, ops_out = images_alike(before["operators"]), images_alike(after["operators"])

@@ -75,7 +75,7 @@ TEST_P(PlatesTable, ProcessPlatesHoldTheInputConverted) {
 // far below what a wrong conversion gives.
 INSTANTIATE_TEST_SUITE_P(
     Files, PlatesTable,
-    testing::Values(PlateCase{"matplotlib-raster.pdf", 2, 0}, 
+    testing::Values(PlateCase{"matplotlib-raster.pdf", 2, 0}, PlateCase{"image-kinds.pdf", 2, 0},
                     PlateCase{"image-shading.pdf", 8, 0}, PlateCase{"reportlab-jpeg.pdf", 5, 0},
                     PlateCase{"cairo-gradients.pdf", 8, 0}, PlateCase{"shading-kinds.pdf", 8, 2}),
     [](const auto& info) { return corpusTestName(info.param.file); });
@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"JpegTwoThousand",
                  "<< /Width 2 /Height 2 /ColorSpace /DeviceRGB /Filter /JPXDecode >>",
                  "not really JPEG 2000", "JPEG 2000"},
-        LeftCase{"ColourKeyMask", "<< /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                                  "/Mask [0 10 0 10 0 10] >>",
+        LeftCase{"ColourKeyMask",
+                 "<< /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+                 "/Mask [0 10 0 10 0 10] >>",
                  std::string(12, 'x'), "colour-key"},
         LeftCase{"DataEndsBeforeTheLastRow",
                  "<< /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>",
