@@ -206,4 +206,67 @@ std::string decodeName(std::string_view nameToken) {
     return name;
 }
 
+std::string decodeString(std::string_view token) {
+    std::string bytes;
+    if (token.size() < 2) return bytes;
+    std::string_view inside = token.substr(1, token.size() - 2);
+    if (token[0] == '<') {
+        int high = -1;
+        for (char c : inside) {
+            int value = hexValue(c);
+            if (value < 0) continue;
+            if (high < 0) {
+                high = value;
+            } else {
+                bytes += static_cast<char>(high * 16 + value);
+                high = -1;
+            }
+        }
+        if (high >= 0) bytes += static_cast<char>(high * 16);  // an odd last digit takes a 0
+        return bytes;
+    }
+    for (size_t i = 0; i < inside.size(); ++i) {
+        char c = inside[i];
+        if (c != '\\' || i + 1 == inside.size()) {
+            bytes += c;
+            continue;
+        }
+        char escaped = inside[++i];
+        switch (escaped) {
+            case 'n':
+                bytes += '\n';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'b':
+                bytes += '\b';
+                break;
+            case 'f':
+                bytes += '\f';
+                break;
+            case '\r':  // a line continuation
+                if (i + 1 < inside.size() && inside[i + 1] == '\n') ++i;
+                break;
+            case '\n':
+                break;
+            default:
+                if (escaped >= '0' && escaped <= '7') {
+                    int value = escaped - '0';
+                    for (int digits = 1; digits < 3 && i + 1 < inside.size() &&
+                                         inside[i + 1] >= '0' && inside[i + 1] <= '7';
+                         ++digits)
+                        value = value * 8 + (inside[++i] - '0');
+                    bytes += static_cast<char>(value & 0xFF);
+                } else {
+                    bytes += escaped;  // \( \) \\ and any other byte stand for themselves
+                }
+        }
+    }
+    return bytes;
+}
+
 }  // namespace tint

@@ -65,4 +65,7 @@ class ContentLexer {
 // A name token's text without the '/' and with #xx escapes decoded.
 std::string decodeName(std::string_view nameToken);
 
+// The bytes a string token (literal or hex, delimiters included) stands for.
+std::string decodeString(std::string_view stringToken);
+
 }  // namespace tint

@@ -97,6 +97,10 @@ Op operatorCode(std::string_view w) {
                     return Op::TextMove;
                 case pack('T', 'm'):
                     return Op::TextMatrix;
+                case pack('T', 'L'):
+                    return Op::TextLeading;
+                case pack('T', 'f'):
+                    return Op::TextFont;
                 case pack('s', 'h'):
                     return Op::Shading;
                 case pack('D', 'o'):

@@ -11,25 +11,64 @@ namespace tint {
 
 namespace {
 
-// Byte classes for skim(): white space and delimiters end a word.
-enum : uint8_t { kOther = 0, kWhite = 1, kDelimiter = 2, kDigit = 4, kPoint = 8, kSign = 16 };
+// skim() reads bytes with a small automaton: the kind of each byte, the
+// state it leads to, and what happens on the way.
+enum Kind : uint8_t { kWhite, kDigit, kPoint, kSign, kLetter, kR, kE, kOther, kKinds };
+enum State : uint8_t {
+    kBetween,
+    kSigned,
+    kWhole,
+    kBarePoint,
+    kFraction,
+    kOperator,
+    kAfterR,
+    kStop
+};
+// Flags on a transition: a number or an operator begins, an operator ends.
+constexpr uint8_t kNumberStarts = 0x10, kOperatorStarts = 0x20, kOperatorEnds = 0x40;
+constexpr uint8_t kStateBits = 0x0F;
 
-constexpr std::array<uint8_t, 256> makeClasses() {
-    std::array<uint8_t, 256> classes{};
-    for (unsigned char c : {'\0', '\t', '\n', '\v', '\f', '\r', ' '}) classes[c] = kWhite;
-    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
-        classes[c] = kDelimiter;
-    for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = kDigit;
-    classes['.'] = kPoint;
-    classes['+'] = classes['-'] = kSign;
-    return classes;
+constexpr std::array<uint8_t, 256> makeKinds() {
+    std::array<uint8_t, 256> kinds{};
+    for (auto& kind : kinds) kind = kOther;
+    for (unsigned char c : {'\0', '\t', '\n', '\v', '\f', '\r', ' '}) kinds[c] = kWhite;
+    for (unsigned char c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+    kinds['.'] = kPoint;
+    kinds['+'] = kinds['-'] = kSign;
+    for (unsigned char c : {'m', 'l', 'c', 'v', 'y', 'h'}) kinds[c] = kLetter;
+    kinds['r'] = kR;
+    kinds['e'] = kE;
+    return kinds;
 }
 
-constexpr std::array<uint8_t, 256> kClasses = makeClasses();
-
-inline uint8_t classOf(char c) {
-    return kClasses[static_cast<unsigned char>(c)];
+// A number: a sign, then digits with at most one point and at least one
+// digit; an operator: one of m l c v y h, or re; each ended by white space.
+// Anything else stops the reading (delimiters too: the tokens read them).
+constexpr std::array<std::array<uint8_t, kKinds>, kStop> makeMoves() {
+    std::array<std::array<uint8_t, kKinds>, kStop> moves{};
+    for (auto& row : moves)
+        for (auto& move : row) move = kStop;
+    moves[kBetween][kWhite] = kBetween;
+    moves[kBetween][kDigit] = kWhole | kNumberStarts;
+    moves[kBetween][kPoint] = kBarePoint | kNumberStarts;
+    moves[kBetween][kSign] = kSigned | kNumberStarts;
+    moves[kBetween][kLetter] = kOperator | kOperatorStarts;
+    moves[kBetween][kR] = kAfterR | kOperatorStarts;
+    moves[kSigned][kDigit] = kWhole;
+    moves[kSigned][kPoint] = kBarePoint;
+    moves[kWhole][kDigit] = kWhole;
+    moves[kWhole][kPoint] = kFraction;
+    moves[kWhole][kWhite] = kBetween;
+    moves[kBarePoint][kDigit] = kFraction;
+    moves[kFraction][kDigit] = kFraction;
+    moves[kFraction][kWhite] = kBetween;
+    moves[kOperator][kWhite] = kBetween | kOperatorEnds;
+    moves[kAfterR][kE] = kOperator;
+    return moves;
 }
+
+constexpr std::array<uint8_t, 256> kKindOf = makeKinds();
+constexpr std::array<std::array<uint8_t, kKinds>, kStop> kMoves = makeMoves();
 
 }  // namespace
 
@@ -45,6 +84,7 @@ void ContentRecolor::scan() {
     // Reserved, not touched: a growing vector would fault in twice its size.
     edits_.reserve(content_.size() / 32);
     scanTokens(true, SIZE_MAX);
+    decideUnused();
     sortEdits();
     size_t copied = 0;
     for (const Edit& edit : edits_) {
@@ -63,55 +103,36 @@ size_t ContentRecolor::scanWindow(std::string_view window, bool finished, size_t
 
 // Numbers and the operators that only build a path (m re l c v y h) change
 // nothing but where the path starts: a run of them is read byte by byte, as
-// the tokens would be, without making tokens. Stops before anything else,
-// with the operands of the operator that follows it not yet read.
+// the tokens would be, without making tokens. Stops after the last such
+// operator, before anything else and the operands that come with it.
 void ContentRecolor::skim() {
-    const char* data = content_.data();
+    const auto* data = reinterpret_cast<const unsigned char*>(content_.data());
     const size_t size = content_.size();
-    size_t i = lexPosition_;
     size_t group = SIZE_MAX;  // where the operands of the coming operator begin
-    for (;;) {
-        while (i < size && classOf(data[i]) == kWhite) ++i;
-        const size_t start = i;
-        if (i >= size) break;
-        char c = data[i];
-        uint8_t cls = classOf(c);
-        if (cls & (kDigit | kPoint | kSign)) {
-            // A number: a sign, then digits with at most one point.
-            size_t j = i + (cls == kSign ? 1 : 0);
-            size_t digits = 0, points = 0;
-            for (; j < size; ++j) {
-                uint8_t next = classOf(data[j]);
-                if (next & (kWhite | kDelimiter)) break;
-                digits += next == kDigit;
-                points += next == kPoint;
-                if (!(next & (kDigit | kPoint))) points = 2;
+    size_t word = 0;          // where the operator being read begins
+    uint8_t state = kBetween;
+    for (size_t i = lexPosition_; i < size; ++i) {
+        uint8_t move = kMoves[state][kKindOf[data[i]]];
+        if (move & (kNumberStarts | kOperatorStarts | kOperatorEnds)) {
+            if (move & kNumberStarts) {
+                if (group == SIZE_MAX) group = i;
+            } else if (move & kOperatorStarts) {
+                word = i;
+            } else {
+                // As dispatch does for PathStart and PathMore.
+                if (pathStart_ == SIZE_MAX) {
+                    pathStart_ = group == SIZE_MAX ? word : group;
+                    pathClean_ = true;
+                    clips_.clear();
+                }
+                group = SIZE_MAX;
+                lexPosition_ = i;
             }
-            // Not a number, or a word that reaches the end and may go on in
-            // bytes not here yet: the tokens read it.
-            if (j >= size || digits == 0 || points > 1) break;
-            if (group == SIZE_MAX) group = start;
-            i = j;
-            continue;
         }
-        size_t j = i + 1;
-        while (j < size && !(classOf(data[j]) & (kWhite | kDelimiter))) ++j;
-        if (j >= size) break;
-        size_t length = j - i;
-        bool builds = length == 1
-                          ? c == 'm' || c == 'l' || c == 'c' || c == 'v' || c == 'y' || c == 'h'
-                          : length == 2 && c == 'r' && data[i + 1] == 'e';
-        if (!builds) break;
-        // As dispatch does for PathStart and PathMore.
-        if (pathStart_ == SIZE_MAX) {
-            pathStart_ = group == SIZE_MAX ? start : group;
-            pathClean_ = true;
-            clips_.clear();
-        }
-        group = SIZE_MAX;
-        i = j;
-        lexPosition_ = i;
+        state = move & kStateBits;
+        if (state == kStop) return;
     }
+    // What reaches the end may go on in bytes not here yet: the tokens read it.
 }
 
 size_t ContentRecolor::scanTokens(bool finished, size_t target) {
@@ -180,6 +201,7 @@ bool ContentRecolor::atBreak(Op op) const {
 }
 
 void ContentRecolor::settle() {
+    decideUnused();
     // A colour set before the boundary and first used after it keeps the
     // text it has now; a later use that needs another sets it again.
     auto settleSlot = [&](Slot& slot, bool stroke) {
@@ -196,8 +218,10 @@ void ContentRecolor::settle() {
     }
 }
 
-void ContentRecolor::rehome(Slot& slot, std::deque<std::string>& store) {
-    for (std::string_view* view : {&slot.space, &slot.setter}) {
+void ContentRecolor::rehome(State& state, std::deque<std::string>& store) {
+    for (std::string_view* view :
+         {&state.fill.space, &state.fill.pattern, &state.fill.setter, &state.stroke.space,
+          &state.stroke.pattern, &state.stroke.setter, &state.font, &state.fontSize}) {
         if (view->empty()) continue;
         *view = store.emplace_back(*view);
     }
@@ -218,15 +242,13 @@ void ContentRecolor::forget(size_t boundary) {
     for (Edit& edit : edits_) edit.position -= boundary;
     if (edits_.empty()) onceTexts_.clear();
     // Views into the window move out before its bytes go.
+    if (boundary > 0) lastByte_ = content_[boundary - 1];
     home_ ^= 1;
     homes_[home_].clear();
-    rehome(state_.fill, homes_[home_]);
-    rehome(state_.stroke, homes_[home_]);
-    for (State& saved : saved_) {
-        rehome(saved.fill, homes_[home_]);
-        rehome(saved.stroke, homes_[home_]);
-    }
+    rehome(state_, homes_[home_]);
+    for (State& saved : saved_) rehome(saved, homes_[home_]);
     homes_[home_ ^ 1].clear();
+    fontLookedUp_ = {};
     textMoves_.clear();
     lexPosition_ -= boundary;
     operandsStart_ = operandsStart_ >= boundary ? operandsStart_ - boundary : 0;

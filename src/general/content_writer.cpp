@@ -58,6 +58,7 @@ void PieceStore::write(size_t index, Pipeline& to) const {
 }
 
 void ContentPieces::endPiece() {
+    const size_t gathered = current_.size();
     std::string piece;
     if (compress_) {
         Pl_String into("content piece", nullptr, piece);
@@ -65,10 +66,12 @@ void ContentPieces::endPiece() {
         tint::write(flate, current_);
         flate.finish();
     } else {
-        // A copy of its own size: the buffer that gathered it keeps its room for the next.
-        piece.assign(current_);
+        piece = std::move(current_);
     }
-    current_.clear();
+    // Room for a piece and the edits' growth, so that gathering the next one
+    // seldom grows the buffer (each growth copies what it holds).
+    current_ = std::string();
+    current_.reserve(gathered + gathered / 4);
     pieces_.push_back(store_->add(std::move(piece)));
 }
 

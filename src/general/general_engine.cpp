@@ -9,9 +9,9 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <set>
 #include <stdexcept>
 
+#include "general/annotation_recolor.h"
 #include "general/content_recolor.h"
 #include "general/content_source.h"
 #include "general/content_writer.h"
@@ -23,6 +23,7 @@
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "general/shading_recolor.h"
+#include "general/signatures.h"
 #include "output/staged_file.h"
 #include "run/page_selection.h"
 #include "run/run_context.h"
@@ -47,76 +48,6 @@ struct PageWork {
     std::unique_ptr<ResourceSet> resources;
     RecolorCounts counts;
 };
-
-// The annotations of other pages, which must not change with this one's.
-std::set<QPDFObjGen> annotationsElsewhere(std::vector<QPDFPageObjectHelper>& pages,
-                                          const PageSelection& selection) {
-    std::set<QPDFObjGen> found;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (selection.contains(static_cast<int64_t>(i) + 1)) continue;
-        QPDFObjectHandle annotations = pages[i].getObjectHandle().getKey("/Annots");
-        if (!annotations.isArray()) continue;
-        for (QPDFObjectHandle annotation : annotations.aitems())
-            if (annotation.isIndirect()) found.insert(annotation.getObjGen());
-    }
-    return found;
-}
-
-// The normal appearances of the page's annotations, recoloured like forms
-// painted from the initial graphics state.
-void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& forms, PageWork& work,
-                        const std::set<QPDFObjGen>& elsewhere) {
-    QPDFObjectHandle pageObject = page.getObjectHandle();
-    QPDFObjectHandle annotations = pageObject.getKey("/Annots");
-    if (!annotations.isArray()) return;
-    bool ownArray = false;
-    int count = annotations.getArrayNItems();
-    for (int i = 0; i < count; ++i) {
-        QPDFObjectHandle annotation = annotations.getArrayItem(i);
-        if (!annotation.isDictionary()) continue;
-        QPDFObjectHandle appearances = annotation.getKey("/AP");
-        if (!appearances.isDictionary()) continue;
-        QPDFObjectHandle normal = appearances.getKey("/N");
-        // Every appearance is recoloured; only the one shown is counted.
-        QPDFObjectHandle flags = annotation.getKey("/F");
-        bool hidden = flags.isInteger() && (flags.getIntValue() & 2) != 0;
-        QPDFObjectHandle shownState = annotation.getKey("/AS");
-        auto recolor = [&](QPDFObjectHandle stream, bool shown) {
-            FormRecolor::Result result = forms.recolor(stream, InheritedState{}, *work.resources);
-            if (shown && !hidden)
-                work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
-            return result.copy;
-        };
-        QPDFObjectHandle newNormal = QPDFObjectHandle::newNull();
-        if (normal.isStream()) {
-            newNormal = recolor(normal, true);
-        } else if (normal.isDictionary()) {
-            // Appearance states, such as a check box's /On and /Off.
-            for (const std::string& key : normal.getKeys()) {
-                QPDFObjectHandle state = normal.getKey(key);
-                if (!state.isStream()) continue;
-                QPDFObjectHandle copy =
-                    recolor(state, shownState.isName() && shownState.getName() == key);
-                if (copy.isNull()) continue;
-                if (newNormal.isNull()) newNormal = normal.shallowCopy();
-                newNormal.replaceKey(key, copy);
-            }
-        }
-        if (newNormal.isNull()) continue;
-        QPDFObjectHandle newAppearances = appearances.shallowCopy();
-        newAppearances.replaceKey("/N", newNormal);
-        if (annotation.isIndirect() && elsewhere.count(annotation.getObjGen())) {
-            annotation = pdf.makeIndirectObject(annotation.shallowCopy());
-            if (!ownArray) {
-                annotations = annotations.shallowCopy();
-                pageObject.replaceKey("/Annots", annotations);
-                ownArray = true;
-            }
-            annotations.setArrayItem(i, annotation);
-        }
-        annotation.replaceKey("/AP", newAppearances);
-    }
-}
 
 void logPage(RunContext& run, const PageWork& work) {
     if (work.counts.firstColorOnly > 0)
@@ -162,8 +93,8 @@ bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::stri
                            pages.size(), pages.size() == 1 ? "" : "s");
         return false;
     }
-    std::set<QPDFObjGen> elsewhere;
-    if (annotations) elsewhere = annotationsElsewhere(pages, selection);
+    std::optional<AnnotationRecolor> annotationRecolor;
+    if (annotations) annotationRecolor.emplace(pdf, run, forms, pages, selection);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!selection.contains(static_cast<int64_t>(i) + 1)) continue;
         QPDFPageObjectHelper& page = pages[i];
@@ -177,7 +108,7 @@ bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::stri
         PageStream(recolor, pieces ? &*pieces : nullptr, kContentPieceBytes, input).readPage(page);
         one.counts.add(recolor.counts());
         if (store && recolor.changed()) replacePageContent(pdf, page, *pieces);
-        if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
+        if (annotations) annotationRecolor->recolorPage(page, *one.resources, one.counts);
         one.resources->install();
         if (forms.images != nullptr) {
             // The page's transparency blends in the plates' space.
@@ -203,6 +134,10 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
+    for (const std::string& field : signedFields(pdf))
+        run.log.logMessage(Warning,
+                           "The input is signed (field %s): the output's signature is not valid",
+                           field.c_str());
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {

@@ -1,8 +1,11 @@
 // Reading a page's content a window at a time.
 #include "general/page_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <qpdf/QPDF.hh>
 #include <stdexcept>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -19,7 +22,8 @@ PageStream::PageStream(ContentRecolor& recolor, ContentPieces* pieces, size_t pi
       recolor_(recolor),
       pieces_(pieces),
       input_(input),
-      pieceBytes_(pieceBytes) {
+      pieceBytes_(pieceBytes),
+      nextDrain_(pieceBytes) {
 #if defined(__GLIBC__)
     // Each piece, and qpdf's buffer for it when it is written, is a new block
     // of about a piece's size: below glibc's mmap threshold they are reused
@@ -40,18 +44,26 @@ void PageStream::write(unsigned char const* data, size_t length) {
         FileSource::Place place;
         ~Back() { input.restore(place); }
     } back{input_, place};
-    while (length > 0 && !tooLong_) {
-        size_t room = kMaxWindow - windowSize_;
-        if (room == 0) {
-            tooLong_ = true;
-            return;
+    if (failure_) return;
+    // qpdf takes any exception from here for a fault of the stream's data
+    // and stops decoding: it is kept, and thrown again once qpdf has returned.
+    try {
+        while (length > 0) {
+            if (windowSize_ == kMaxWindow) {
+                drain(false);
+                if (windowSize_ == kMaxWindow)
+                    throw std::runtime_error("the content has no place to divide it within 64 MiB");
+            }
+            size_t take = std::min(kMaxWindow - windowSize_, length);
+            std::memcpy(window_.get() + windowSize_, data, take);
+            windowSize_ += take;
+            data += take;
+            length -= take;
+            if (windowSize_ >= nextDrain_) drain(false);
         }
-        size_t take = std::min(room, length);
-        std::memcpy(window_.get() + windowSize_, data, take);
-        windowSize_ += take;
-        data += take;
-        length -= take;
-        if (windowSize_ >= pieceBytes_) drain(false);
+    } catch (...) {
+        failure_ = std::current_exception();
+        throw;
     }
 }
 
@@ -74,23 +86,41 @@ void PageStream::drain(bool finished) {
         releaseUpTo(boundary);
     }
     if (finished && windowSize_ > 0) releaseUpTo(windowSize_);
+    nextDrain_ = std::min(kMaxWindow, std::max(pieceBytes_, 2 * windowSize_));
+}
+
+void PageStream::throwFailure(QPDF* pdf, size_t warningsBefore) {
+    if (pdf != nullptr && pdf->numWarnings() > warningsBefore) {
+        std::vector<QPDFExc> warnings = pdf->getWarnings();
+        for (size_t i = 0; i < warningsBefore && i < warnings.size(); ++i) pdf->warn(warnings[i]);
+    }
+    std::rethrow_exception(failure_);
 }
 
 void PageStream::readPage(QPDFPageObjectHelper& page) {
     std::vector<QPDFObjectHandle> streams = page.getPageContents();
+    QPDF* pdf = page.getObjectHandle().getOwningQPDF();
+    const size_t warningsBefore = pdf != nullptr ? pdf->numWarnings() : 0;
     if (streams.size() == 1) {
         bool filtered = false;
-        if (!streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_generalized) || !filtered)
+        bool read = streams.front().pipeStreamData(this, &filtered, 0, qpdf_dl_all);
+        if (failure_) throwFailure(pdf, warningsBefore);
+        if (!read || !filtered)
             throw std::runtime_error("cannot decode the content stream, object " +
                                      streams.front().getObjGen().unparse(' '));
     } else {
-        page.pipeContents(this);
+        try {
+            page.pipeContents(this);
+        } catch (const std::exception&) {
+            if (failure_) throwFailure(pdf, warningsBefore);
+            throw;
+        }
     }
     end();
 }
 
 void PageStream::end() {
-    if (tooLong_) throw std::runtime_error("the content has no place to divide it within 64 MiB");
+    if (failure_) std::rethrow_exception(failure_);
     drain(true);
 }
 

@@ -3,6 +3,7 @@
 // content goes to the pieces as soon as it is decided.
 #pragma once
 
+#include <exception>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <string_view>
@@ -33,14 +34,17 @@ class PageStream : public Pipeline {
     // reader joins them, and ends it; throws with the reason when they
     // cannot be read.
     void readPage(QPDFPageObjectHelper& page);
-    // After the content's last byte: the rest of it. Throws when the content
-    // had no place to divide it within kMaxWindow bytes.
+    // After the content's last byte: the rest of it. Throws what reading the
+    // content met (content with no place to divide it within kMaxWindow
+    // bytes, memory running out).
     void end();
 
   private:
     // Releases every piece the window holds; with `finished`, all of it.
     void drain(bool finished);
     void releaseUpTo(size_t boundary);
+    // Throws what write() kept, without the warnings qpdf made of it.
+    void throwFailure(QPDF* pdf, size_t warningsBefore);
 
     ContentRecolor& recolor_;
     ContentPieces* pieces_;
@@ -48,7 +52,10 @@ class PageStream : public Pipeline {
     size_t pieceBytes_;
     LargeMemory window_;  // kMaxWindow bytes, touched only as far as they are used
     size_t windowSize_ = 0;
-    bool tooLong_ = false;
+    // The token the window ends in is read again from its start at the next
+    // drain: waiting for the window to double keeps a long one linear.
+    size_t nextDrain_;
+    std::exception_ptr failure_;  // thrown in write(), where qpdf would take it
 };
 
 }  // namespace tint

@@ -45,6 +45,10 @@ std::shared_ptr<FileSource> openPdf(QPDF& pdf, const std::string& path, RunConte
     pdf.setSuppressWarnings(true);
     try {
         pdf.processInputSource(source);
+        // Counting the objects once settles qpdf's table of them: without it
+        // qpdf 11 walks every object again for each new stream, which makes a
+        // copy per annotation appearance quadratic.
+        pdf.getObjectCount();
         logRepairs(pdf, run);
         return source;
     } catch (const QPDFExc& e) {

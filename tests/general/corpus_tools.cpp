@@ -176,9 +176,17 @@ Verdict cmykPlates(const fs::path& input, const fs::path& output, int tolerance,
                    "--tolerance=" + std::to_string(tolerance), "--share=" + std::to_string(share)});
 }
 
+Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages) {
+    return script("render.py", {"swapped", first.string(), second.string(), "--pages=" + pages});
+}
+
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour) {
     return script("render.py", {"plate", output.string(), ink, input.string(), colour});
+}
+
+Verdict textPlaced(const fs::path& input, const fs::path& output) {
+    return script("render.py", {"placed", input.string(), output.string()});
 }
 
 std::string spotConfig(const std::string& colour, const std::string& ink) {

@@ -80,15 +80,21 @@ Verdict keptObjectsCheck(const fs::path& input, const fs::path& output,
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);
 
-// render.py: the same pixels on `pages`; the ink plate of page 1 where the
-// input shows `colour`.
+// render.py: the same pixels on `pages` (with red and blue exchanged in
+// `first`'s renders: swappedRender); the ink plate of page 1 where the input
+// shows `colour`.
 Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages = "1");
 // Passes when the process plates of page 1 of `output` hold the render of
 // `input` converted with the tool's formula, each ink within `tolerance`/255
 // away from sharp edges, but for `share` % of the pixels.
 Verdict cmykPlates(const fs::path& input, const fs::path& output, int tolerance, double share);
+Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages);
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);
+
+// render.py: what paints near black in `input` is in the same pixels in
+// `output`, in Ghostscript, MuPDF and poppler renders of page 1.
+Verdict textPlaced(const fs::path& input, const fs::path& output);
 
 // The configuration that maps `colour` (no alpha) to the spot ink `ink`.
 std::string spotConfig(const std::string& colour, const std::string& ink);

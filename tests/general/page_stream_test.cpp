@@ -29,7 +29,8 @@ namespace {
 
 // Runs whose colours are converted, mapped to two inks (copies of the path
 // inside q/Q) or left; text, restores, a clip and an inline image among them,
-// and colours set before a break and first used after it.
+// colours set before a break and first used after it or never, uncoloured
+// patterns, and text in a font set windows before.
 std::string largeContent(size_t bytes) {
     static const char* kRuns[] = {
         "1 0 0 rg\n/A gs\n10 10 m\n20 20 l\n30 5 l\nh\nf\n",
@@ -40,6 +41,10 @@ std::string largeContent(size_t bytes) {
         "0.2 0.4 0.6 rg 1 1 4 4 re W n 2 2 3 3 re f*\n",
         "BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 rg f\nEI\n",
         "0 0 1 rg 0 0 1 RG 3 3 m 4 4 l S\n",
+        "/CS0 cs 0 0 1 /P0 scn 0 0 9 9 re f\n",
+        "/CS0 cs 0.2 0.4 0.6 /P0 scn 0 0 9 9 re f\n",
+        "0.3 0.3 0.3 rg\n",
+        "BT 20 20 Td 0 0 1 rg (y) Tj ET\n",
     };
     std::string content;
     for (uint32_t state = 7; content.size() < bytes;) {
@@ -85,6 +90,17 @@ struct Document {
                                             false);
         dict = page().getObjectHandle();
         dict.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        resources.replaceKey("/ColorSpace",
+                             QPDFObjectHandle::parse("<< /CS0 [/Pattern /DeviceRGB] >>"));
+        QPDFObjectHandle cell = QPDFObjectHandle::newStream(&pdf, "0 0 2 2 re f");
+        cell.replaceDict(QPDFObjectHandle::parse(
+            "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+            "/Resources << >> >>"));
+        resources.replaceKey("/Pattern", QPDFObjectHandle::newDictionary({{"/P0", cell}}));
+        resources.replaceKey("/Font",
+                             QPDFObjectHandle::parse("<< /F1 << /Type /Font /Subtype /Type1 "
+                                                     "/BaseFont /Helvetica >> >>"));
     }
 };
 
@@ -216,9 +232,10 @@ TEST(PageStream, ContentWithNoPlaceToDivideItIsRefused) {
     stream.write(reinterpret_cast<const unsigned char*>("0 0 m"), 5);
     std::string block;
     while (block.size() < (size_t(1) << 20)) block += " 1 1 l";
-    for (size_t written = 0; written <= PageStream::kMaxWindow; written += block.size())
-        stream.write(reinterpret_cast<const unsigned char*>(block.data()), block.size());
     try {
+        // The write that finds no room throws, as qpdf expects, and end() again.
+        for (size_t written = 0; written <= PageStream::kMaxWindow; written += block.size())
+            stream.write(reinterpret_cast<const unsigned char*>(block.data()), block.size());
         stream.end();
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
-"""Renders pages with Ghostscript, antialiasing off, and compares renders.
+"""Renders pages with Ghostscript (and MuPDF and poppler), antialiasing off,
+and compares renders.
 
   render.py same A.pdf B.pdf [--pages=RANGE]
       exit 0 when the pages (page 1 by default; RANGE like "2", "1-3,5" or
       "all") render to the same pixels in both files
+  render.py swapped IN.pdf OUT.pdf [--pages=RANGE]
+      the same, with the red and blue of IN's renders exchanged (each
+      channel within one step)
   render.py plate OUT.pdf INK IN.pdf RRGGBB
       exit 0 when the INK separation of OUT has ink exactly where the render
       of IN shows the colour RRGGBB (each channel within one step, as
@@ -15,6 +19,9 @@
       render of IN converted to CMYK with the tool's formula, each ink
       within N/255 (2 by default) away from sharp edges of IN's render; up
       to P % of the pixels compared (0 by default) may be further off
+  render.py placed IN.pdf OUT.pdf
+      exit 0 when what paints near black in IN paints in the same pixels in
+      OUT, in renders by Ghostscript, MuPDF (mutool) and poppler (pdftoppm)
 """
 import os
 import subprocess
@@ -66,7 +73,7 @@ def page_numbers(text, pdf):
     return pages
 
 
-def same(first, second, pages="1"):
+def same(first, second, pages="1", swap=False):
     count = page_count(first)
     if page_count(second) != count:
         print("page counts differ: %d vs %d" % (count, page_count(second)))
@@ -82,7 +89,10 @@ def same(first, second, pages="1"):
             print("page %d: sizes differ: %s vs %s" % (page, a.shape, b.shape))
             status = 1
             continue
-        differs = (a != b).any(axis=2)
+        if swap:
+            differs = (abs(a[:, :, ::-1] - b) > 1).any(axis=2)
+        else:
+            differs = (a != b).any(axis=2)
         if differs.any():
             rows, columns = numpy.nonzero(differs)
             print("page %d: %d of %d pixels differ, first at x %d y %d"
@@ -178,6 +188,43 @@ def cmyk(input_pdf, output, pages="1", tolerance=2, share=0.0):
     return status
 
 
+def dark(image):
+    """Where a render is near black."""
+    return image.sum(axis=2) < 120
+
+
+def placed(input_pdf, output_pdf):
+    """Renders both files with Ghostscript, MuPDF and poppler: what paints
+    near black must be in the same pixels in each."""
+    status = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, command in (
+                ("Ghostscript", lambda pdf, out: ghostscript("ppmraw", pdf, out)),
+                ("MuPDF", lambda pdf, out: tool(["mutool", "draw", "-q", "-A", "0", "-r", RESOLUTION,
+                                                  "-o", out, pdf])),
+                ("poppler", lambda pdf, out: tool(["pdftoppm", "-r", RESOLUTION, "-aa", "no",
+                                                    "-aaVector", "no", "-singlefile", pdf,
+                                                    out[:-len(".ppm")]]))):
+            images = []
+            for which, pdf in (("in", input_pdf), ("out", output_pdf)):
+                path = os.path.join(folder, "%s-%s.ppm" % (name, which))
+                command(pdf, path)
+                with Image.open(path) as image:
+                    images.append(numpy.asarray(image.convert("RGB"), dtype=numpy.int16))
+            before, after = dark(images[0]), dark(images[1])
+            differ = int((before != after).sum())
+            print("%s: %d dark pixels in the input, %d differ" % (name, int(before.sum()), differ))
+            if differ or not before.any():
+                status = 1
+    return status
+
+
+def tool(command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("%s failed: %s" % (command[0], (done.stdout + done.stderr).strip()))
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "cmyk":
         options = {"pages": "1", "tolerance": "2", "share": "0"}
@@ -189,14 +236,16 @@ def main(argv):
             options[name] = value
         return cmyk(argv[2], argv[3], options["pages"], int(options["tolerance"]),
                     float(options["share"]))
-    if len(argv) in (4, 5) and argv[1] == "same":
+    if len(argv) in (4, 5) and argv[1] in ("same", "swapped"):
         pages = argv[4] if len(argv) == 5 else "--pages=1"
         if not pages.startswith("--pages="):
             print(__doc__, file=sys.stderr)
             return 2
-        return same(argv[2], argv[3], pages[len("--pages="):])
+        return same(argv[2], argv[3], pages[len("--pages="):], argv[1] == "swapped")
     if len(argv) == 6 and argv[1] == "plate":
         return plate(argv[2], argv[3], argv[4], argv[5])
+    if len(argv) == 4 and argv[1] == "placed":
+        return placed(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
     return 2
 
