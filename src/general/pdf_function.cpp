@@ -116,6 +116,7 @@ bool PdfFunction::readSampled(QPDFObjectHandle dict, QPDFObjectHandle stream, st
         }
     }
     if (!dict.hasKey("/Encode")) {
+        ownGrid_ = true;
         for (size_t s : size_) encode_.insert(encode_.end(), {0.0, double(s - 1)});
     } else if (!numbers(dict.getKey("/Encode"), encode_) || encode_.size() != 2 * inputs()) {
         error = "a sampled function has no valid /Encode";

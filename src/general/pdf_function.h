@@ -24,9 +24,14 @@ class PdfFunction {
     // `in` has inputs() values, `out` room for outputs(); false when it fails.
     bool evaluate(const double* in, double* out) const;
 
-    // A sampled function's own grid, where its conversion starts.
     int type() const { return type_; }
-    const std::vector<size_t>& size() const { return size_; }
+    // A sampled function's grid, when its samples fall on the grid points
+    // of its domain (no /Encode of its own); empty otherwise.
+    std::vector<size_t> ownGrid() const { return ownGrid_ ? size_ : std::vector<size_t>{}; }
+    // A stitching function's parts, the bounds between them and /Encode.
+    const std::vector<std::unique_ptr<PdfFunction>>& parts() const { return parts_; }
+    const std::vector<double>& bounds() const { return bounds_; }
+    const std::vector<double>& encode() const { return encode_; }
 
   private:
     // The sample at grid index `index` (first input fastest), decoded.
@@ -42,6 +47,7 @@ class PdfFunction {
     size_t outputs_ = 0;
     // Sampled.
     std::vector<size_t> size_;
+    bool ownGrid_ = false;
     std::vector<double> encode_, decode_;
     std::vector<double> samples_;  // raw sample values, outputs per grid point
     double sampleMax_ = 1;

@@ -192,17 +192,23 @@ QPDFObjectHandle ShadingRecolor::cmykFunction(QPDFObjectHandle function, size_t 
             return QPDFObjectHandle::newNull();
         }
     const PdfFunction& first = *parts[0];
-    // A sampled function on its own grid starts there: converted sample by
-    // sample when that is close enough, on a finer grid otherwise.
-    std::vector<size_t> start(inputs, inputs == 1 ? 64 : 16);
-    if (parts.size() == 1 && first.type() == 0 && !function.getDict().hasKey("/Encode"))
-        start = first.size();
+    if (parts.size() == 1 && first.type() == 3) return stitchedCmyk(first, error);
     RgbAt rgb = [&parts](const double* point, double* out) {
         if (parts.size() == 1) return parts[0]->evaluate(point, out);
         for (size_t i = 0; i < 3; ++i)
             if (!parts[i]->evaluate(point, out + i)) return false;
         return true;
     };
+    return sampledCmyk(rgb, first, error);
+}
+
+QPDFObjectHandle ShadingRecolor::sampledCmyk(const RgbAt& rgb, const PdfFunction& first,
+                                             std::string& error) {
+    const size_t inputs = first.inputs();
+    // A sampled function on its own grid starts there: converted sample by
+    // sample when that is close enough, on a finer grid otherwise.
+    std::vector<size_t> start = first.ownGrid();
+    if (start.empty()) start.assign(inputs, inputs == 1 ? 64 : 16);
     CmykSamples samples;
     if (!sampleCmyk(rgb, first.domain(), start,
                     inputs == 1 ? kMaxFunctionSamples1 : kMaxFunctionSamples2, samples)) {
@@ -210,6 +216,30 @@ QPDFObjectHandle ShadingRecolor::cmykFunction(QPDFObjectHandle function, size_t 
         return QPDFObjectHandle::newNull();
     }
     return sampledFunction(pdf_, samples);
+}
+
+// Converted part by part, a stitching function keeps its bounds: a colour
+// ramp's hard stops stay hard, and each smooth part needs few samples.
+QPDFObjectHandle ShadingRecolor::stitchedCmyk(const PdfFunction& function, std::string& error,
+                                              int depth) {
+    QPDFObjectHandle parts = QPDFObjectHandle::newArray();
+    for (const auto& part : function.parts()) {
+        const PdfFunction& one = *part;
+        QPDFObjectHandle converted =
+            one.type() == 3 && depth < 8
+                ? stitchedCmyk(one, error, depth + 1)
+                : sampledCmyk([&one](const double* x, double* out) { return one.evaluate(x, out); },
+                              one, error);
+        if (converted.isNull()) return converted;
+        parts.appendItem(converted);
+    }
+    QPDFObjectHandle stitched = QPDFObjectHandle::newDictionary();
+    stitched.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(3));
+    stitched.replaceKey("/Domain", numberArray(function.domain()));
+    stitched.replaceKey("/Bounds", numberArray(function.bounds()));
+    stitched.replaceKey("/Encode", numberArray(function.encode()));
+    stitched.replaceKey("/Functions", parts);
+    return stitched;
 }
 
 bool ShadingRecolor::convertMesh(QPDFObjectHandle shading, int type, QPDFObjectHandle copy,

@@ -8,8 +8,11 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
+#include "general/function_sampling.h"
+
 namespace tint {
 
+class PdfFunction;
 class RunContext;
 
 class ShadingRecolor {
@@ -25,6 +28,8 @@ class ShadingRecolor {
   private:
     QPDFObjectHandle convertNew(QPDFObjectHandle shading, std::string& error);
     QPDFObjectHandle cmykFunction(QPDFObjectHandle function, size_t inputs, std::string& error);
+    QPDFObjectHandle stitchedCmyk(const PdfFunction& function, std::string& error, int depth = 0);
+    QPDFObjectHandle sampledCmyk(const RgbAt& rgb, const PdfFunction& first, std::string& error);
     bool convertMesh(QPDFObjectHandle shading, int type, QPDFObjectHandle copy, std::string& error);
 
     QPDF& pdf_;

@@ -201,6 +201,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "function", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A colour ramp with hard stops (a stitching function whose parts do not
+// meet) keeps its stops: converted part by part, each smooth part on a few
+// samples, rather than sampled ever finer across a jump.
+TEST(StitchedShading, KeepsItsHardStopsAndStaysSmall) {
+    TINT_NEED(missingJudges());
+    TempDir dir;
+    ImagePage page;
+    QPDFObjectHandle shading = page.pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
+        "/Function << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [ "
+        "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 1 0] /N 1 >> "
+        "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.2 1] /C1 [0.3 0.1 0.5] /N 2 >> ] >> >>"));
+    QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Shading << >> >>");
+    resources.getKey("/Shading").replaceKey("/Sh1", shading);
+    page.addPage(resources, "0 0 1 rg 0 0 10 10 re f /Sh1 sh\n");
+    page.write(dir / "in.pdf");
+    ToolResult result = convert(dir, dir / "in.pdf");
+    ASSERT_EQ(result.status, 0);
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    QPDFObjectHandle function = QPDFPageDocumentHelper(out)
+                                    .getAllPages()
+                                    .at(0)
+                                    .getObjectHandle()
+                                    .getKey("/Resources")
+                                    .getKey("/Shading")
+                                    .getKey("/Sh1")
+                                    .getKey("/Function");
+    ASSERT_TRUE(function.isDictionary()) << function.unparse();
+    EXPECT_EQ(function.getKey("/FunctionType").getIntValue(), 3);
+    EXPECT_EQ(function.getKey("/Bounds").unparse(), "[ 0.5 ]");
+    QPDFObjectHandle parts = function.getKey("/Functions");
+    ASSERT_EQ(parts.getArrayNItems(), 2);
+    // Red stays full in the first part: linear in ink, its ends are exact.
+    EXPECT_EQ(parts.getArrayItem(0).getDict().getKey("/Size").unparse(), "[ 64 ]");
+    EXPECT_LE(parts.getArrayItem(1).getDict().getKey("/Size").getArrayItem(0).getIntValue(), 1024);
+    Verdict plates = cmykPlates(dir / "in.pdf", dir / "out.pdf", 8, 0);
+    EXPECT_EQ(plates.status, 0) << plates.output;
+}
+
 TEST(SharedImage, ConvertedForTheSelectedPageOnly) {
     TINT_NEED(missingJudges());
     TempDir dir;
