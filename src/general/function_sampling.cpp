@@ -105,15 +105,19 @@ bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector
     return true;
 }
 
+void setDeflated(QPDFObjectHandle stream, const std::string& data) {
+    std::string compressed;
+    Pl_String into("deflated", nullptr, compressed);
+    Pl_Flate flate("deflated", &into, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+}
+
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples) {
     QPDFObjectHandle function = pdf.newStream();
-    std::string compressed;
-    Pl_String into("samples", nullptr, compressed);
-    Pl_Flate flate("samples", &into, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(samples.data.data()), samples.data.size());
-    flate.finish();
-    function.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                               QPDFObjectHandle::newNull());
+    setDeflated(function, samples.data);
     QPDFObjectHandle dict = function.getDict();
     auto numbers = [](const auto& values) {
         QPDFObjectHandle array = QPDFObjectHandle::newArray();

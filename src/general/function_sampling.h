@@ -27,4 +27,7 @@ bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector
 
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples);
 
+// Puts `data` into `stream`, deflated.
+void setDeflated(QPDFObjectHandle stream, const std::string& data);
+
 }  // namespace tint

@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <vector>
 
 #include "general/function_sampling.h"
@@ -316,13 +314,7 @@ bool ShadingRecolor::convertMesh(QPDFObjectHandle shading, int type, QPDFObjectH
             break;
         }
     }
-    std::string compressed;
-    Pl_String into("mesh", nullptr, compressed);
-    Pl_Flate flate("mesh", &into, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(out.bytes.data()), out.bytes.size());
-    flate.finish();
-    copy.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                           QPDFObjectHandle::newNull());
+    setDeflated(copy, out.bytes);
     QPDFObjectHandle copyDict = copy.getDict();
     std::vector<double> newDecode(decode.begin(), decode.begin() + 4);
     for (int c = 0; c < 4; ++c) newDecode.insert(newDecode.end(), {0.0, 1.0});

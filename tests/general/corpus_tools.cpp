@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "e2e/external_tools.h"
 #include "support/needs.h"
@@ -143,6 +144,14 @@ std::set<std::string> summaryKeys(const std::string& summary, const std::string&
         if (summary[i] == '}' && --depth == 0) break;
     }
     return keys;
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 Verdict convertedCheck(const fs::path& input, const fs::path& output, const std::string& pages,

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/tool_runner.h"
 
@@ -59,6 +60,9 @@ std::string corpusFormColour(const std::string& name);
 int corpusPages(const std::string& name);
 // Every file make_corpus.py can make, one per line.
 std::string corpusNames();
+
+// The lines of `text` (a log) that hold `part`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part);
 
 // check_pdf.py: a page's counts as JSON (with its forms, pattern cells and,
 // unless `annotations` is false, annotation appearances), and one number or

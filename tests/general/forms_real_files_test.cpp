@@ -44,14 +44,6 @@ std::string stillRgbLine(const std::string& level, int page, long long images, l
     return line;
 }
 
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(part) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
 // What check_pdf.py finds on one page of the input.
 struct PageCounts {
     long long rgbImages = 0, rgbShadings = 0, annotations = 0;
