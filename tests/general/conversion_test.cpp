@@ -20,14 +20,6 @@ namespace {
 
 const char* kConvert = "<PdfConfig><ColorMap defaultColorConversion=\"cmyk\"/></PdfConfig>\n";
 
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(part) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
 ToolResult convert(const TempDir& dir, const fs::path& input,
                    std::vector<std::string> options = {}) {
     writeFile(dir / "config.xml", kConvert);
@@ -239,6 +231,26 @@ TEST(StitchedShading, KeepsItsHardStopsAndStaysSmall) {
     EXPECT_LE(parts.getArrayItem(1).getDict().getKey("/Size").getArrayItem(0).getIntValue(), 1024);
     Verdict plates = cmykPlates(dir / "in.pdf", dir / "out.pdf", 8, 0);
     EXPECT_EQ(plates.status, 0) << plates.output;
+}
+
+TEST(ColourInventory, SaysWhetherTheConfigurationConvertsImagesAndShadings) {
+    TINT_NEED(missingCorpusTools("image-shading.pdf"));
+    TempDir dir;
+    writeFile(dir / "convert.xml", kConvert);
+    writeFile(dir / "keep.xml", "<PdfConfig><ColorMap/></PdfConfig>\n");
+    for (const auto& [config, fate] :
+         {std::pair<std::string, std::string>{"convert.xml", "(converted to CMYK)"},
+          {"keep.xml", "(images and shadings keep their colours)"}}) {
+        std::string output;
+        EXPECT_EQ(runCommand("cd '" + dir.path().string() + "' && " + TINT_COLORS_BINARY + " '" +
+                                 corpusFile("image-shading.pdf").string() + "' " + config +
+                                 " 2>/dev/null",
+                             output),
+                  0);
+        EXPECT_EQ(linesWith(output, "RGB image"),
+                  std::vector<std::string>{"page 1: 3 RGB images, 2 RGB shadings " + fate})
+            << output;
+    }
 }
 
 TEST(SharedImage, ConvertedForTheSelectedPageOnly) {
