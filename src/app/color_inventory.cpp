@@ -144,8 +144,11 @@ int runInventory(int argc, char** argv) {
         return kExitFailure;
     for (const GeneralInventory::Use& use : inventory.uses)
         std::cout << generalInventoryLine(run, use, withConfiguration) << "\n";
-    for (const std::string& leftover : inventory.leftovers)
-        std::cout << leftover << " (images and shadings keep their colours)\n";
+    // A configuration that converts takes images and shadings to CMYK too.
+    const char* fate = withConfiguration && run.config.cmykConversion
+                           ? " (converted to CMYK)"
+                           : " (images and shadings keep their colours)";
+    for (const std::string& leftover : inventory.leftovers) std::cout << leftover << fate << "\n";
     return 0;
 }
 

@@ -107,6 +107,8 @@ Op operatorCode(std::string_view w) {
                     return Op::XObject;
                 case pack('B', 'I'):
                     return Op::InlineImageBegin;
+                case pack('E', 'I'):
+                    return Op::InlineImageEnd;
                 case pack('I', 'D'):
                     return Op::InlineImageData;
                 default:

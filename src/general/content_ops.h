@@ -51,6 +51,7 @@ enum class Op : uint8_t {
     XObject,
     InlineImageBegin,
     InlineImageData,
+    InlineImageEnd,
 };
 
 Op operatorCode(std::string_view word);

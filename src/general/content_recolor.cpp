@@ -270,9 +270,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             clipShown_ = clipShown_ || state_.textMode >= 4;
             break;
         case Op::Shading:
-            if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name &&
-                paintsRgb(resources_.resource("/Shading", decodeName(text(operands_[0])))))
-                ++counts_.rgbShadings;
+            paintShading();
             break;
         case Op::XObject:
             paintXObject();
@@ -281,7 +279,10 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             imageStart_ = operandsStart_;
             break;
         case Op::InlineImageData:
-            inlineImage();
+            inlineImage(word);
+            break;
+        case Op::InlineImageEnd:
+            endInlineImage(word);
             break;
         default:
             break;

@@ -218,7 +218,13 @@ class ContentRecolor {
     void paintForm(QPDFObjectHandle form);
     void setPattern(Slot& slot);
     void countShadingFill(bool fills, bool strokes);
-    void inlineImage();
+    void inlineImage(const ContentToken& word);
+    // Painted images and shadings in RGB spaces: converted when the run
+    // converts (content_conversions.cpp), else counted.
+    void paintImage(QPDFObjectHandle image);
+    void endInlineImage(const ContentToken& word);
+    void paintShading();
+    bool convertShadingPattern(const std::string& name, QPDFObjectHandle pattern);
     void paintStencil(size_t start);
 
     uint32_t intern(const std::string& text);
@@ -243,9 +249,11 @@ class ContentRecolor {
     // dropped once nothing points at it.
     std::deque<std::string> homes_[2];
     int home_ = 0;
-    char lastByte_ = ' ';            // the last byte of the windows released before this one
-    size_t imageStart_ = 0;          // where the last BI begins
-    std::string inheritedTexts_[4];  // a form's inherited setters and spaces
+    char lastByte_ = ' ';    // the last byte of the windows released before this one
+    size_t imageStart_ = 0;  // where the last BI begins
+    size_t imageDictStart_ = 0, imageDictEnd_ = 0;  // its dictionary, up to ID
+    bool imageRgb_ = false;                         // it paints an RGB image
+    std::string inheritedTexts_[4];                 // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
     mutable OperandMemo numbers_;
     size_t operandsStart_ = 0;

@@ -106,7 +106,7 @@ void ContentRecolor::paintXObject() {
     if (mask.isBool() && mask.getBoolValue())
         paintStencil(operandsStart_);
     else if (paintsRgb(dict))
-        ++counts_.rgbImages;
+        paintImage(object);
 }
 
 void ContentRecolor::paintForm(QPDFObjectHandle form) {
@@ -135,7 +135,8 @@ void ContentRecolor::setPattern(Slot& slot) {
     if (!dict.isDictionary()) return;
     QPDFObjectHandle type = dict.getKey("/PatternType");
     if (type.isInteger() && type.getIntValue() == 2) {
-        slot.rgbShading = paintsRgb(dict.getKey("/Shading"));
+        slot.rgbShading = paintsRgb(dict.getKey("/Shading")) &&
+                          !convertShadingPattern(decodeName(text(operand)), pattern);
         return;
     }
     QPDFObjectHandle paint = dict.getKey("/PaintType");
@@ -157,7 +158,9 @@ void ContentRecolor::countShadingFill(bool fills, bool strokes) {
 }
 
 // At ID: the inline image's dictionary is in the operands.
-void ContentRecolor::inlineImage() {
+void ContentRecolor::inlineImage(const ContentToken& word) {
+    imageDictStart_ = operandsStart_;
+    imageDictEnd_ = word.start;
     bool mask = false;
     SpaceKind kind = SpaceKind::Other;
     for (size_t i = 0; i + 1 < operands_.size(); i += 2) {
@@ -179,10 +182,8 @@ void ContentRecolor::inlineImage() {
             if (name.kind == TokenKind::Name) kind = resources_.colorSpace(decodeName(text(name)));
         }
     }
-    if (mask)
-        paintStencil(imageStart_);
-    else if (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb)
-        ++counts_.rgbImages;
+    imageRgb_ = !mask && (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb);
+    if (mask) paintStencil(imageStart_);
 }
 
 // An image mask paints the fill colour through its stencil.

@@ -101,17 +101,31 @@ FormRecolor::Result FormRecolor::recolor(QPDFObjectHandle stream, const Inherite
 
     Result result;
     result.counts = recolor.counts();
-    if (recolor.changed()) {
-        std::string text;
-        text.reserve(content.size() + content.size() / 8);
-        recolor.assemble([&](std::string_view piece) { text += piece; });
-        charge(text.size(), id);
+    QPDFObjectHandle group = images != nullptr ? cmykGroup(stream.getDict().getKey("/Group"))
+                                               : QPDFObjectHandle::newNull();
+    if (recolor.changed() || resources.replacedAny() || !group.isNull()) {
         result.copy = stream.copyStream();
-        setStreamText(result.copy, stream, text);
+        if (recolor.changed()) {
+            std::string text;
+            text.reserve(content.size() + content.size() / 8);
+            recolor.assemble([&](std::string_view piece) { text += piece; });
+            charge(text.size(), id);
+            setStreamText(result.copy, stream, text);
+        }
+        if (!group.isNull()) result.copy.getDict().replaceKey("/Group", group);
         resources.install(result.copy);
     }
     done_.emplace(key, result);
     return result;
+}
+
+QPDFObjectHandle cmykGroup(QPDFObjectHandle group) {
+    if (!group.isDictionary() || !group.getKey("/S").isNameAndEquals("/Transparency") ||
+        kindOfSpaceObject(group.getKey("/CS")) != SpaceKind::Rgb)
+        return QPDFObjectHandle::newNull();
+    QPDFObjectHandle copy = group.shallowCopy();
+    copy.replaceKey("/CS", QPDFObjectHandle::newName("/DeviceCMYK"));
+    return copy;
 }
 
 void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text) {

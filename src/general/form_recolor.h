@@ -14,8 +14,10 @@
 
 namespace tint {
 
+class ImageRecolor;
 class InkNames;
 class ResourceSet;
+class ShadingRecolor;
 class RunContext;
 
 class FormRecolor {
@@ -51,6 +53,10 @@ class FormRecolor {
     InkNames& inks() { return inks_; }
 
     bool recordUses = false;  // counts keep where each key paints, for an inventory
+    // Set when the run converts to CMYK: what converts the RGB images and
+    // shadings painted; forms' transparency groups then blend in CMYK too.
+    ImageRecolor* images = nullptr;
+    ShadingRecolor* shadings = nullptr;
 
   private:
     static constexpr size_t kMaxDepth = 32;
@@ -73,6 +79,10 @@ class FormRecolor {
     std::vector<QPDFObjGen> painting_;  // the forms being recoloured, outermost first
     bool toldCycle_ = false, toldDepth_ = false;
 };
+
+// A transparency group dictionary that blends in an RGB space, as a copy
+// that blends in DeviceCMYK; null when it needs no change.
+QPDFObjectHandle cmykGroup(QPDFObjectHandle group);
 
 // Puts `text` into `copy` as its data, compressed when `original`'s was.
 void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::string& text);

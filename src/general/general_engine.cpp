@@ -16,11 +16,13 @@
 #include "general/content_source.h"
 #include "general/content_writer.h"
 #include "general/form_recolor.h"
+#include "general/image_recolor.h"
 #include "general/ink_names.h"
 #include "general/output_pipeline.h"
 #include "general/page_stream.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
+#include "general/shading_recolor.h"
 #include "general/signatures.h"
 #include "output/staged_file.h"
 #include "run/page_selection.h"
@@ -30,6 +32,9 @@
 namespace tint {
 
 namespace {
+
+// What converted images may keep in memory until they are written.
+constexpr size_t kImageMemoryBudget = size_t(16) << 20;
 
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
@@ -105,6 +110,11 @@ bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::stri
         if (store && recolor.changed()) replacePageContent(pdf, page, *pieces);
         if (annotations) annotationRecolor->recolorPage(page, *one.resources, one.counts);
         one.resources->install();
+        if (forms.images != nullptr) {
+            // The page's transparency blends in the plates' space.
+            QPDFObjectHandle group = cmykGroup(page.getObjectHandle().getKey("/Group"));
+            if (!group.isNull()) page.getObjectHandle().replaceKey("/Group", group);
+        }
         logPage(run, one);
     }
     return true;
@@ -127,12 +137,23 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     try {
+        // Inside: reading the form fields can meet a file qpdf cannot repair.
         for (const std::string& field : signedFields(pdf))
             run.log.logMessage(
                 Warning, "The input is signed (field %s): the output's signature is not valid",
                 field.c_str());
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
+        // Converted images wait in a store of their own, mostly on disk:
+        // memory holds one image at a time.
+        std::optional<ImageRecolor> images;
+        std::optional<ShadingRecolor> shadings;
+        if (run.config.cmykConversion) {
+            images.emplace(pdf, run, std::make_shared<PieceStore>(kImageMemoryBudget));
+            shadings.emplace(pdf, run);
+            forms.images = &*images;
+            forms.shadings = &*shadings;
+        }
         if (!recolorPages(pdf, *input, run, inputPath, selection, annotations,
                           std::make_shared<PieceStore>(), forms, work))
             return -1;

@@ -75,6 +75,15 @@ class ResourceSet {
     std::string adoptSpace(const std::string& name, QPDFObjectHandle object);
     // A new name under which `object` (a recoloured copy) is in `category`.
     std::string bind(const char* category, QPDFObjectHandle object);
+    // `object` (a converted copy that paints the same wherever it is
+    // painted) in place of the resource `name` of `category`.
+    void replace(const char* category, const std::string& name, QPDFObjectHandle object) {
+        added_[category][name] = object;
+        replaced_ = true;
+    }
+    // Whether a resource was replaced: the owner then needs its copy even
+    // when its content is unchanged.
+    bool replacedAny() const { return replaced_; }
 
     // Puts what was made into the owner's own resources (or `owner`'s); the
     // resource dictionaries changed are copies, so nothing shared changes.
@@ -110,6 +119,7 @@ class ResourceSet {
     std::map<std::string, Palette> palettes_;
     // Category (/ColorSpace, /ExtGState, /XObject, /Pattern) -> name -> object.
     std::map<std::string, std::map<std::string, QPDFObjectHandle>> added_;
+    bool replaced_ = false;  // by replace()
     std::map<std::string, std::set<std::string>> usedNames_;
     std::map<std::pair<std::string, QPDFObjGen>, std::string> bound_;
     // Derived state names by what decides them: painting asks again and

@@ -8,7 +8,7 @@
 
 namespace tint {
 
-std::string convertedCmykOperands(double red, double green, double blue) {
+std::array<double, 4> cmykFractions(double red, double green, double blue) {
     // Components outside 0..1 paint as the nearest bound, and so convert.
     double r = unitInterval(red), g = unitInterval(green), b = unitInterval(blue);
     double k = 1.0 - std::fmax(r, std::fmax(g, b));
@@ -18,7 +18,23 @@ std::string convertedCmykOperands(double red, double green, double blue) {
         m = (1.0 - g - k) / (1.0 - k);
         y = (1.0 - b - k) / (1.0 - k);
     }
-    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", c, m, y, k);
+    return {c, m, y, k};
+}
+
+void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk) {
+    auto toByte = [](double fraction) {
+        double scaled = std::round(fraction * 255.0);
+        return static_cast<uint8_t>(!(scaled > 0.0) ? 0.0 : scaled >= 255.0 ? 255.0 : scaled);
+    };
+    for (size_t i = 0; i < count; ++i, rgb += 3, cmyk += 4) {
+        std::array<double, 4> ink = cmykFractions(rgb[0], rgb[1], rgb[2]);
+        for (int j = 0; j < 4; ++j) cmyk[j] = toByte(ink[j]);
+    }
+}
+
+std::string convertedCmykOperands(double r, double g, double b) {
+    std::array<double, 4> ink = cmykFractions(r, g, b);
+    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", ink[0], ink[1], ink[2], ink[3]);
 }
 
 std::string convertedColor(double red, double green, double blue, bool stroke) {

@@ -3,6 +3,8 @@
 // pattern too), and the comment that records a converted colour.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,8 +13,17 @@
 
 namespace tint {
 
-// The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets;
-// components outside 0..1 convert as the nearest bound.
+// The conversion of an RGB colour to four CMYK fractions (components
+// outside 0..1 convert as the nearest bound): vector colours, image
+// samples, shading functions and mesh vertices all take it, so the plates
+// agree whatever painted a colour.
+std::array<double, 4> cmykFractions(double red, double green, double blue);
+
+// The conversion of a row of `count` RGB pixels (three fractions each) to
+// CMYK bytes (four each, rounded): images convert a row per call.
+void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk);
+
+// The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets.
 std::string convertedCmykOperands(double red, double green, double blue);
 
 // The converted colour's operator: its operands and "K" (stroke) or "k".

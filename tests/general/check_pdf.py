@@ -8,10 +8,13 @@ appearances of its annotations.
   check_pdf.py summary FILE.pdf [--page=N] [--annotations=skip]
       the page's counts as JSON (page 1 by default)
   check_pdf.py converted IN.pdf OUT.pdf [--pages=RANGE] [--annotations=skip]
-      exit 0 when OUT's pages paint no RGB and keep IN's non-colour operators
-  check_pdf.py unchanged IN.pdf OUT.pdf [--pages=RANGE]
+      exit 0 when OUT's pages use no RGB space (painting colours, images,
+      shadings, shading patterns, transparency groups) and keep IN's
+      non-colour operators; an inline image may have become an image XObject
+  check_pdf.py unchanged IN.pdf OUT.pdf [--pages=RANGE] [--except-rgb]
       exit 0 when the images, shadings and soft masks the pages paint are the
-      same objects, in the same order, in both files
+      same objects, in the same order, in both files; with --except-rgb
+      those in an RGB space in IN may differ
   check_pdf.py spot IN.pdf OUT.pdf RRGGBB INK
       writes OUT with every RGB colour RRGGBB set in page 1's content, its
       forms, pattern cells and annotation appearances as the Separation INK
@@ -150,10 +153,12 @@ class PageReader:
             "rgb_images": 0,
             "shadings": 0,
             "rgb_shadings": 0,
+            "rgb_groups": 0,
             "operators": [],
             "kept": [],
         }
         resources = inherited(page, "/Resources")
+        self.group(page.obj, resources)
         self.read(page, resources, State(), (), "page")
         if annotations:
             self.read_annotations(page)
@@ -178,7 +183,16 @@ class PageReader:
                 continue
             self.result["annotations"] += 1
             self.result["operators"].append(["annotation", [str(annotation.get("/Subtype", ""))]])
+            self.group(normal, normal.get("/Resources"))
             self.read(normal, normal.get("/Resources"), State(), (normal.objgen,), "form")
+
+    def group(self, owner, resources):
+        """A transparency group that blends in an RGB space (a soft mask's
+        group is not ink and is not walked here)."""
+        group = owner.get("/Group")
+        if isinstance(group, pikepdf.Dictionary) and group.get("/S") == pikepdf.Name.Transparency:
+            if space_kind(resources, group.get("/CS"))[0] == "rgb":
+                self.result["rgb_groups"] += 1
 
     def count_key(self, state, side, where):
         rgb = state.rgb[side]
@@ -214,9 +228,10 @@ class PageReader:
         if pattern_type == 2:
             shading = pattern.get("/Shading")
             self.result["shadings"] += 1
-            if isinstance(shading, pikepdf.Dictionary) and space_kind(resources, shading.get("/ColorSpace"))[0] == "rgb":
+            rgb = isinstance(shading, (pikepdf.Dictionary, pikepdf.Stream)) and space_kind(resources, shading.get("/ColorSpace"))[0] == "rgb"
+            if rgb:
                 self.result["rgb_shadings"] += 1
-            self.result["kept"].append(["shading pattern", fingerprint(pattern)])
+            self.result["kept"].append(["shading pattern", fingerprint(pattern), rgb])
         elif pattern_type == 1 and paint_type == 1 and isinstance(pattern, pikepdf.Stream):
             if pattern.objgen in chain or len(chain) > MAX_DEPTH:
                 self.result["loops"] += 1
@@ -228,13 +243,16 @@ class PageReader:
             self.read(pattern, own if own is not None else resources, State(), chain + (pattern.objgen,), "form")
 
     def image(self, state, resources, dictionary, chain, where, inline):
-        mask = dictionary.get("/ImageMask", False)
+        """True when the image is in an RGB space."""
+        mask = dictionary.get("/ImageMask", dictionary.get("/IM", False))
         if mask is True or (isinstance(mask, pikepdf.Object) and bool(mask)):
             self.paint(state, resources, True, False, False, chain, where)  # a stencil paints the fill colour
-            return
+            return False
         self.result["inline_images" if inline else "images"] += 1
-        if space_kind(resources, dictionary.get("/ColorSpace"))[0] == "rgb":
+        if space_kind(resources, dictionary.get("/ColorSpace", dictionary.get("/CS")))[0] == "rgb":
             self.result["rgb_images"] += 1
+            return True
+        return False
 
     def read(self, source, resources, state, chain, where):
         result = self.result
@@ -244,8 +262,8 @@ class PageReader:
             if op == "INLINE IMAGE":
                 picture = operands[0]
                 result["operators"].append(["BI", [bytes(picture.unparse()).hex()]])
-                result["kept"].append(["inline image", hashlib.sha256(bytes(picture.unparse())).hexdigest()[:16]])
-                self.image(state, resources, picture.obj, chain, where, True)
+                rgb = self.image(state, resources, picture.obj, chain, where, True)
+                result["kept"].append(["inline image", hashlib.sha256(bytes(picture.unparse())).hexdigest()[:16], rgb])
                 continue
             numbers = []
             for value in operands:
@@ -292,7 +310,7 @@ class PageReader:
                             pass
                     mask = entry.get("/SMask")
                     if isinstance(mask, pikepdf.Dictionary):
-                        result["kept"].append(["soft mask", fingerprint(mask)])
+                        result["kept"].append(["soft mask", fingerprint(mask), False])
             elif op == "Tr" and numbers and numbers[0] is not None:
                 state.render_mode = int(numbers[0])
             elif op == "Do" and operands:
@@ -300,10 +318,12 @@ class PageReader:
             elif op == "sh" and operands:
                 shading = lookup(resources, "/Shading", str(operands[0]))
                 result["shadings"] += 1
-                if isinstance(shading, pikepdf.Dictionary):
-                    if space_kind(resources, shading.get("/ColorSpace"))[0] == "rgb":
+                # A mesh shading is a stream.
+                if isinstance(shading, (pikepdf.Dictionary, pikepdf.Stream)):
+                    rgb = space_kind(resources, shading.get("/ColorSpace"))[0] == "rgb"
+                    if rgb:
                         result["rgb_shadings"] += 1
-                    result["kept"].append(["shading", fingerprint(shading)])
+                    result["kept"].append(["shading", fingerprint(shading), rgb])
             fills = op in FILLS
             strokes = op in STROKES
             if op in TEXT:
@@ -317,14 +337,15 @@ class PageReader:
         subtype = str(xobject.get("/Subtype", "")) if isinstance(xobject, pikepdf.Stream) else ""
         self.result["operators"].append(["Do", [subtype]])
         if subtype == "/Image":
-            self.result["kept"].append(["image", fingerprint(xobject)])
-            self.image(state, resources, xobject, chain, where, False)
+            rgb = self.image(state, resources, xobject, chain, where, False)
+            self.result["kept"].append(["image", fingerprint(xobject), rgb])
         elif subtype == "/Form":
             if xobject.objgen in chain or len(chain) > MAX_DEPTH:
                 self.result["loops"] += 1
                 return
             self.result["forms"] += 1
             own = xobject.get("/Resources")
+            self.group(xobject, own if own is not None else resources)
             # The form paints with the state in force at the Do; what it
             # changes ends with it.
             self.read(xobject, own if own is not None else resources, state.copy(),
@@ -395,7 +416,10 @@ def converted(input_path, output_path, pages, annotations):
         if after["rgb_paints"]:
             problems.append("page %d: output still paints RGB %d times: %s" % (
                 number, after["rgb_paints"], sorted(after["keys"])))
-        ops_in, ops_out = before["operators"], after["operators"]
+        for kind in ("images", "shadings", "groups"):
+            if after["rgb_" + kind]:
+                problems.append("page %d: output still paints RGB in %d %s" % (number, after["rgb_" + kind], kind))
+        ops_in, ops_out = images_alike(before["operators"]), images_alike(after["operators"])
         if ops_in != ops_out:
             at = next((i for i, (a, b) in enumerate(zip(ops_in, ops_out)) if a != b), min(len(ops_in), len(ops_out)))
             problems.append("page %d: non-colour operators differ at %d (of %d and %d): %s vs %s" % (
@@ -405,18 +429,29 @@ def converted(input_path, output_path, pages, annotations):
     return 1 if problems else 0
 
 
-def unchanged(input_path, output_path, pages):
+def images_alike(operators):
+    """An inline image and an image XObject paint alike."""
+    return [["Do", ["/Image"]] if op[0] == "BI" else op for op in operators]
+
+
+def unchanged(input_path, output_path, pages, except_rgb=False):
     compared, problems = 0, []
     for number in page_numbers(pages, page_count(input_path)):
         before = summarize(input_path, number)["kept"]
         after = summarize(output_path, number)["kept"]
+        if except_rgb and len(before) == len(after):
+            # What was RGB may be converted; the rest stays.
+            pairs = [(a, b) for a, b in zip(before, after) if not a[2]]
+            before, after = [a for a, _ in pairs], [b for _, b in pairs]
         compared += len(before)
         if before != after:
             problems.append("page %d: kept objects differ: %s vs %s" % (number, before, after))
     for problem in problems:
         print(problem)
     print("%d objects compared" % compared)
-    return 1 if problems or compared == 0 else 0
+    # Without anything kept there is nothing to compare, which is not a pass;
+    # when all of it was RGB and converted, that is what was asked.
+    return 1 if problems or (compared == 0 and not except_rgb) else 0
 
 
 class SpotWriter:
@@ -529,7 +564,7 @@ def main(argv):
     if len(words) == 3 and words[0] == "converted":
         return converted(words[1], words[2], pages, annotations)
     if len(words) == 3 and words[0] == "unchanged":
-        return unchanged(words[1], words[2], pages)
+        return unchanged(words[1], words[2], pages, "--except-rgb" in options)
     if len(words) == 5 and words[0] == "spot":
         return spot(words[1], words[2], words[3], words[4])
     print(__doc__, file=sys.stderr)

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "e2e/external_tools.h"
 #include "support/needs.h"
@@ -145,6 +146,14 @@ std::set<std::string> summaryKeys(const std::string& summary, const std::string&
     return keys;
 }
 
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 Verdict convertedCheck(const fs::path& input, const fs::path& output, const std::string& pages,
                        bool annotations) {
     std::vector<std::string> arguments = {"converted", input.string(), output.string(),
@@ -153,9 +162,12 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output, const std:
     return script("check_pdf.py", arguments);
 }
 
-Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages) {
-    return script("check_pdf.py",
-                  {"unchanged", input.string(), output.string(), "--pages=" + pages});
+Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages,
+                         bool exceptRgb) {
+    std::vector<std::string> arguments = {"unchanged", input.string(), output.string(),
+                                          "--pages=" + pages};
+    if (exceptRgb) arguments.push_back("--except-rgb");
+    return script("check_pdf.py", arguments);
 }
 
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
@@ -165,6 +177,12 @@ Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::
 
 Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages) {
     return script("render.py", {"same", first.string(), second.string(), "--pages=" + pages});
+}
+
+Verdict cmykPlates(const fs::path& input, const fs::path& output, int tolerance, double share) {
+    return script("render.py",
+                  {"cmyk", input.string(), output.string(),
+                   "--tolerance=" + std::to_string(tolerance), "--share=" + std::to_string(share)});
 }
 
 Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages) {

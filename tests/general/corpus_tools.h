@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/tool_runner.h"
 
@@ -23,10 +24,21 @@ inline constexpr const char* kCorpusFiles[] = {
 // The files whose colour is painted partly outside the page's own content
 // (forms, pattern cells, annotation appearances), or kept (images, shadings,
 // soft masks); make_corpus.py's FORM_RECIPES.
-inline constexpr const char* kFormsCorpusFiles[] = {
-    "gdal-map.pdf",  "image-shading.pdf",         "matplotlib-scatter.pdf",  "qpdf-overlay.pdf",
-    "r-contour.pdf", "reportlab-annotations.pdf", "reportlab-flattened.pdf", "reportlab-forms.pdf",
-    "soft-mask.pdf", "tiling-pattern.pdf"};
+inline constexpr const char* kFormsCorpusFiles[] = {"gdal-map.pdf",
+                                                    "image-shading.pdf",
+                                                    "matplotlib-scatter.pdf",
+                                                    "qpdf-overlay.pdf",
+                                                    "r-contour.pdf",
+                                                    "reportlab-annotations.pdf",
+                                                    "reportlab-flattened.pdf",
+                                                    "reportlab-forms.pdf",
+                                                    "soft-mask.pdf",
+                                                    "tiling-pattern.pdf",
+                                                    "matplotlib-raster.pdf",
+                                                    "cairo-gradients.pdf",
+                                                    "reportlab-jpeg.pdf",
+                                                    "image-kinds.pdf",
+                                                    "shading-kinds.pdf"};
 
 // A test name for a corpus file: "matplotlib-objstm.pdf" gives "matplotlib_objstm".
 std::string corpusTestName(const std::string& file);
@@ -49,20 +61,25 @@ int corpusPages(const std::string& name);
 // Every file make_corpus.py can make, one per line.
 std::string corpusNames();
 
+// The lines of `text` (a log) that hold `part`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part);
+
 // check_pdf.py: a page's counts as JSON (with its forms, pattern cells and,
 // unless `annotations` is false, annotation appearances), and one number or
 // the colour keys of one table ("keys", "form_keys") from them.
 std::string contentSummary(const fs::path& pdf, int page = 1, bool annotations = true);
 long long summaryCount(const std::string& summary, const std::string& key);
 std::set<std::string> summaryKeys(const std::string& summary, const std::string& table);
-// Passes when `output` paints no RGB on the `pages` ("1", "2-3", "all") and
-// keeps the non-colour operators of `input` there.
+// Passes when `output` uses no RGB space on the `pages` ("1", "2-3", "all"):
+// colours painted, images, shadings, transparency groups; and keeps the
+// non-colour operators of `input` there.
 Verdict convertedCheck(const fs::path& input, const fs::path& output,
                        const std::string& pages = "1", bool annotations = true);
 // Passes when the images, shadings and soft masks painted on `pages` are
-// the same objects in both files (and there is at least one).
+// the same objects in both files (and there is at least one); with
+// `exceptRgb`, those in an RGB space in `input` may have been converted.
 Verdict keptObjectsCheck(const fs::path& input, const fs::path& output,
-                         const std::string& pages = "all");
+                         const std::string& pages = "all", bool exceptRgb = false);
 // A reference spot mapping written with pikepdf, to try the plate check on.
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);
@@ -71,6 +88,10 @@ Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::
 // `first`'s renders: swappedRender); the ink plate of page 1 where the input
 // shows `colour`.
 Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages = "1");
+// Passes when the process plates of page 1 of `output` hold the render of
+// `input` converted with the tool's formula, each ink within `tolerance`/255
+// away from sharp edges, but for `share` % of the pixels.
+Verdict cmykPlates(const fs::path& input, const fs::path& output, int tolerance, double share);
 Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages);
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);

@@ -44,14 +44,6 @@ std::string stillRgbLine(const std::string& level, int page, long long images, l
     return line;
 }
 
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(part) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
 // What check_pdf.py finds on one page of the input.
 struct PageCounts {
     long long rgbImages = 0, rgbShadings = 0, annotations = 0;
@@ -159,10 +151,10 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         // RGB colour) still paint RGB: the report must name each of them.
         std::set<std::string> left;
         for (int page = 1; page <= pages_; ++page) {
-            const PageCounts& before = counts_[page - 1];
             PageCounts after = countPage(dir / "out.pdf", page);
-            EXPECT_EQ(after.rgbImages, before.rgbImages) << "page " << page;
-            EXPECT_EQ(after.rgbShadings, before.rgbShadings) << "page " << page;
+            // Images and shadings are converted with the colours.
+            EXPECT_EQ(after.rgbImages, 0) << "page " << page;
+            EXPECT_EQ(after.rgbShadings, 0) << "page " << page;
             left.insert(after.keys.begin(), after.keys.end());
             std::string line =
                 stillRgbLine("Warning", page, after.rgbImages, after.rgbShadings, after.rgbSides);
@@ -179,7 +171,7 @@ TEST_P(FormsRealFilesTest, RecoloursEveryPaintingAndReportsWhatStaysRgb) {
         size_t keys = keysOfPages(pages_).size();
         expectReport(result, summaryText(pages_, 0, keys - left.size(), left.size(), 0), stillRgb);
         if (counts_[0].keepsObjects) {
-            Verdict kept = keptObjectsCheck(input_, dir / "out.pdf");
+            Verdict kept = keptObjectsCheck(input_, dir / "out.pdf", "all", true);
             EXPECT_EQ(kept.status, 0) << kept.output;
         }
     }();

@@ -380,6 +380,158 @@ def tiling_pattern_page(path):
     pdf.save(path, static_id=True)
 
 
+def matplotlib_raster(path):
+    """A smooth field drawn by imshow with a colour bar, as a map's shaded
+    relief or imagery is, beside an opaque bar."""
+    import matplotlib
+    matplotlib.use("pdf")
+    import matplotlib.pyplot as plt
+    import numpy
+    matplotlib.rcParams.update({"pdf.fonttype": 3, "font.size": 7})
+    fig, ax = plt.subplots(figsize=(3, 2))
+    y, x = numpy.mgrid[0:30, 0:45]
+    image = ax.imshow(numpy.sin(x / 7.0) + numpy.cos(y / 5.0), cmap="viridis", interpolation="nearest",
+                      extent=(0, 45, 0, 30))
+    fig.colorbar(image)
+    ax.fill([2, 12, 12, 2], [2, 2, 8, 8], color="#d62728")
+    fig.savefig(path, metadata={"CreationDate": None, "Creator": None, "Producer": None})
+    plt.close(fig)
+
+
+def cairo_gradients(path):
+    """A linear gradient of three stops and a radial one (shading patterns
+    with stitching functions), beside a solid fill."""
+    import cairo
+    surface = cairo.PDFSurface(path, 200, 150)
+    surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, "2020-09-13T12:26:40")
+    c = cairo.Context(surface)
+    linear = cairo.LinearGradient(10, 0, 90, 0)
+    for stop, (r, g, b) in ((0, (0.9, 0.2, 0.1)), (0.5, (0.1, 0.6, 0.3)), (1, (0.1, 0.2, 0.8))):
+        linear.add_color_stop_rgb(stop, r, g, b)
+    c.rectangle(10, 10, 80, 60)
+    c.set_source(linear)
+    c.fill()
+    radial = cairo.RadialGradient(150, 40, 5, 150, 40, 35)
+    radial.add_color_stop_rgb(0, 1.0, 0.9, 0.2)
+    radial.add_color_stop_rgb(1, 0.3, 0.1, 0.5)
+    c.rectangle(110, 10, 80, 60)
+    c.set_source(radial)
+    c.fill()
+    c.rectangle(10, 90, 80, 40)
+    c.set_source_rgb(0.2, 0.4, 0.6)
+    c.fill()
+    surface.finish()
+
+
+def reportlab_jpeg(path, folder):
+    """A photograph-like JPEG placed by ReportLab (DCT data as it is), beside
+    an opaque fill."""
+    import numpy
+    from PIL import Image
+    from reportlab.pdfgen import canvas
+    y, x = numpy.mgrid[0:64, 0:96]
+    rgb = numpy.stack([x * 2.6, y * 3.9, 200 - x - y], axis=2).clip(0, 255).astype(numpy.uint8)
+    jpeg = os.path.join(folder, "photo.jpg")
+    Image.fromarray(rgb).save(jpeg, quality=92)
+    c = canvas.Canvas(path, pagesize=(200, 150), invariant=1)
+    c.drawImage(jpeg, 10, 40, 96, 64)
+    c.setFillColorRGB(0.2, 0.4, 0.6)
+    c.rect(120, 10, 60, 40, fill=1, stroke=0)
+    c.showPage()
+    c.save()
+
+
+def image_kinds_page(path):
+    """RGB images of every depth and form: Indexed over RGB (4 bits), 16
+    bits, 2 bits with an inverted /Decode, an abbreviated inline image with
+    a filter, one with a soft mask; a form and the page blending in RGB."""
+    import pikepdf
+    pdf = pikepdf.new()
+    image = lambda data, **keys: pdf.make_stream(data, Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Image,
+                                                 **keys)
+    palette = bytes([230, 25, 75, 60, 180, 75, 255, 225, 25, 0, 130, 200, 245, 130, 48, 70, 240, 240])
+    indexed = image(bytes([0x01, 0x23, 0x45, 0x50, 0x12, 0x34]), Width=4, Height=3, BitsPerComponent=4,
+                    ColorSpace=pikepdf.Array([pikepdf.Name.Indexed, pikepdf.Name.DeviceRGB, 5,
+                                              pikepdf.String(palette)]))
+    deep = bytearray()
+    for i in range(9):
+        for c in range(3):
+            deep += ((i * 7000 + c * 20000) % 65536).to_bytes(2, "big")
+    sixteen = image(bytes(deep), Width=3, Height=3, BitsPerComponent=16, ColorSpace=pikepdf.Name.DeviceRGB)
+    # Two bits per component, two pixels a row: 6 bits each, rows padded.
+    two = image(bytes([0b00011011, 0b11100100, 0b10010011, 0b01100000]), Width=2, Height=2,
+                BitsPerComponent=2, ColorSpace=pikepdf.Name.DeviceRGB, Decode=[1, 0, 1, 0, 1, 0])
+    mask = image(bytes([255, 0, 255, 255]), Width=2, Height=2, BitsPerComponent=8,
+                 ColorSpace=pikepdf.Name.DeviceGray)
+    masked = image(bytes([200, 100, 50, 20, 40, 220, 90, 200, 90, 250, 250, 0]), Width=2, Height=2,
+                   BitsPerComponent=8, ColorSpace=pikepdf.Name.DeviceRGB, SMask=mask)
+    group = pikepdf.Dictionary(S=pikepdf.Name.Transparency, CS=pikepdf.Name.DeviceRGB)
+    framed = pdf.make_stream(b"0.7 0.2 0.5 rg 0 0 20 20 re f q 20 0 0 20 0 0 cm /Im2 Do Q\n",
+                             Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Form, BBox=[0, 0, 20, 20],
+                             Group=group, Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im2=sixteen)))
+    content = (b"0.2 0.4 0.6 rg 10 10 40 30 re f\n"
+               b"q 60 0 0 45 10 60 cm /Im1 Do Q\n"
+               b"q 40 0 0 40 80 60 cm /Im3 Do Q\n"
+               b"q 40 0 0 40 130 60 cm /Im4 Do Q\n"
+               b"q 45 0 0 30 60 10 cm BI /W 3 /H 2 /BPC 8 /CS /RGB /F /AHx ID\n"
+               b"ff0000 00ff00 0000ff ffff00 00ffff ff00ff> EI Q\n"
+               b"q 2 0 0 2 120 10 cm /Fm1 Do Q\n")
+    page = pikepdf.Page(pikepdf.Dictionary(
+        Type=pikepdf.Name.Page, MediaBox=[0, 0, 200, 120], Contents=pdf.make_stream(content), Group=group,
+        Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(Im1=indexed, Im3=two, Im4=masked, Fm1=framed))))
+    pdf.pages.append(page)
+    pdf.save(path, static_id=True)
+
+
+def shading_kinds_page(path):
+    """RGB shadings of every kind: function-based with a calculator
+    function, axial with a sampled function and with three calculator
+    functions, radial with a stitching function and a /Background in a
+    pattern, and a triangle mesh whose colours keep red full."""
+    import pikepdf
+    pdf = pikepdf.new()
+    rgb = pikepdf.Name.DeviceRGB
+    calculator = lambda program, inputs: pdf.make_stream(program, FunctionType=4, Domain=[0, 1] * inputs,
+                                                         Range=[0, 1] * (3 if inputs == 2 else 1))
+    field = pdf.make_indirect(pikepdf.Dictionary(
+        ShadingType=1, ColorSpace=rgb, Domain=[0, 1, 0, 1], Matrix=[80, 0, 0, 40, 10, 10],
+        Function=calculator(b"{ 0.5 }", 2)))
+    sampled = pdf.make_stream(bytes([255, 0, 0, 255, 255, 0, 0, 160, 60, 20, 40, 200]), FunctionType=0,
+                              Domain=[0, 1], Range=[0, 1, 0, 1, 0, 1], Size=[4], BitsPerSample=8)
+    axial = pdf.make_indirect(pikepdf.Dictionary(ShadingType=2, ColorSpace=rgb, Coords=[110, 0, 190, 0],
+                                                 Extend=[True, True], Function=sampled))
+    three = pdf.make_indirect(pikepdf.Dictionary(
+        ShadingType=2, ColorSpace=rgb, Coords=[0, 60, 0, 100], Extend=[True, True],
+        Function=[calculator(b"{ }", 1), calculator(b"{ 1 exch sub }", 1), calculator(b"{ dup mul }", 1)]))
+    stitched = pikepdf.Dictionary(
+        FunctionType=3, Domain=[0, 1], Bounds=[0.5], Encode=[0, 1, 0, 1],
+        Functions=[pikepdf.Dictionary(FunctionType=2, Domain=[0, 1], C0=[1, 0.9, 0.2], C1=[0.2, 0.6, 0.9], N=1),
+                   pikepdf.Dictionary(FunctionType=2, Domain=[0, 1], C0=[0.2, 0.6, 0.9], C1=[0.3, 0.1, 0.5],
+                                      N=2)])
+    radial = pdf.make_indirect(pikepdf.Dictionary(ShadingType=3, ColorSpace=rgb, Coords=[150, 80, 0, 150, 80, 25],
+                                                  Extend=[False, False], Background=[0.9, 0.9, 0.8],
+                                                  Function=stitched))
+    pattern = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Pattern, PatternType=2, Shading=radial))
+    vertices = bytearray()
+    for flag, x, y, (r, g, b) in ((0, 10, 110, (255, 0, 0)), (0, 90, 110, (255, 200, 0)),
+                                  (0, 50, 145, (255, 40, 200)), (1, 90, 145, (255, 255, 255))):
+        vertices += bytes([flag]) + x.to_bytes(2, "big") + y.to_bytes(2, "big") + bytes([r, g, b])
+    mesh = pdf.make_stream(bytes(vertices), ShadingType=4, ColorSpace=rgb, BitsPerCoordinate=16,
+                           BitsPerComponent=8, BitsPerFlag=8, Decode=[0, 65535, 0, 65535, 0, 1, 0, 1, 0, 1])
+    content = (b"0.2 0.4 0.6 rg 110 110 80 35 re f\n"
+               b"q 10 10 80 40 re W n /Sh1 sh Q\n"
+               b"q 110 10 80 40 re W n /Sh2 sh Q\n"
+               b"q 10 60 80 40 re W n /Sh3 sh Q\n"
+               b"q /Pattern cs /P1 scn 110 55 80 50 re f Q\n"
+               b"/Sh4 sh\n")
+    page = pikepdf.Page(pikepdf.Dictionary(
+        Type=pikepdf.Name.Page, MediaBox=[0, 0, 200, 150], Contents=pdf.make_stream(content),
+        Resources=pikepdf.Dictionary(Shading=pikepdf.Dictionary(Sh1=field, Sh2=axial, Sh3=three, Sh4=mesh),
+                                     Pattern=pikepdf.Dictionary(P1=pattern))))
+    pdf.pages.append(page)
+    pdf.save(path, static_id=True)
+
+
 def shipped(name):
     """A file made once by tests/fixtures/real/make_shipped.sh."""
     import shutil
@@ -470,6 +622,17 @@ FORM_RECIPES = {
     "soft-mask.pdf": ("pikepdf", ["soft-mask"], "#1A804D", None, 1, None, lambda out, folder: soft_mask_page(out)),
     "tiling-pattern.pdf": ("pikepdf", ["tiling-pattern", "uncoloured-pattern"],
                            "#4D4D4D", "#E41A1C", 1, None, lambda out, folder: tiling_pattern_page(out)),
+    "matplotlib-raster.pdf": ("matplotlib", ["images", "colour-bar"], "#D62728", None, 1, None,
+                              lambda out, folder: matplotlib_raster(out)),
+    "cairo-gradients.pdf": ("pycairo", ["shading-pattern", "stitching-function", "groups"], "#336699", None, 1,
+                            None, lambda out, folder: cairo_gradients(out)),
+    "reportlab-jpeg.pdf": ("reportlab", ["images", "jpeg"], "#336699", None, 1, None, reportlab_jpeg),
+    "image-kinds.pdf": ("pikepdf", ["images", "indexed", "16-bit", "decode", "inline-images", "soft-mask-image",
+                                    "groups", "forms"],
+                        "#336699", None, 1, None, lambda out, folder: image_kinds_page(out)),
+    "shading-kinds.pdf": ("pikepdf", ["shadings", "calculator-function", "sampled-function",
+                                      "stitching-function", "mesh", "shading-pattern"],
+                          "#336699", None, 1, None, lambda out, folder: shading_kinds_page(out)),
 }
 
 
@@ -498,6 +661,11 @@ NEEDS = {
     "image-shading.pdf": ["python:pikepdf"],
     "soft-mask.pdf": ["python:pikepdf"],
     "tiling-pattern.pdf": ["python:pikepdf"],
+    "matplotlib-raster.pdf": ["python:matplotlib"],
+    "cairo-gradients.pdf": ["python:cairo"],
+    "reportlab-jpeg.pdf": ["python:reportlab", "python:PIL", "python:numpy"],
+    "image-kinds.pdf": ["python:pikepdf"],
+    "shading-kinds.pdf": ["python:pikepdf"],
 }
 
 assert set(NEEDS) == set(RECIPES) | set(FORM_RECIPES), "every recipe says what it needs"

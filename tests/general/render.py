@@ -14,6 +14,11 @@ and compares renders.
       Ghostscript may round a component to the neighbouring byte); glyph
       edges rasterised for the separation device may differ, so up to 0.5 %
       of those pixels may disagree
+  render.py cmyk IN.pdf OUT.pdf [--pages=RANGE] [--tolerance=N] [--share=P]
+      exit 0 when OUT's process plates (tiffsep) hold, pixel by pixel, the
+      render of IN converted to CMYK with the tool's formula, each ink
+      within N/255 (2 by default) away from sharp edges of IN's render; up
+      to P % of the pixels compared (0 by default) may be further off
   render.py placed IN.pdf OUT.pdf
       exit 0 when what paints near black in IN paints in the same pixels in
       OUT, in renders by Ghostscript, MuPDF (mutool) and poppler (pdftoppm)
@@ -124,6 +129,65 @@ def plate(output, ink, input_pdf, colour):
     return 0 if painted > 0 and missing + stray <= allowed else 1
 
 
+def cmyk_of(rgb):
+    """The tool's conversion of RGB bytes to CMYK bytes, for whole renders."""
+    rgb = rgb.astype(numpy.float64) / 255.0
+    k = 1.0 - rgb.max(axis=2)
+    room = 1.0 - k
+    safe = numpy.where(room > 0, room, 1.0)
+    inks = [numpy.where(room > 0, (1.0 - rgb[:, :, i] - k) / safe, 0.0) for i in range(3)]
+    return numpy.rint(numpy.stack(inks + [k], axis=2) * 255.0).astype(numpy.int16)
+
+
+def sharp_edges(rgb, step=32):
+    """Pixels next to a jump of more than `step` in any channel, where
+    rasterising may place the edge a pixel apart in the two renders."""
+    edge = numpy.zeros(rgb.shape[:2], dtype=bool)
+    for axis in (0, 1):
+        jump = (numpy.abs(numpy.diff(rgb, axis=axis)) > step).any(axis=2)
+        if axis == 0:
+            edge[1:, :] |= jump
+            edge[:-1, :] |= jump
+        else:
+            edge[:, 1:] |= jump
+            edge[:, :-1] |= jump
+    return edge
+
+
+def cmyk(input_pdf, output, pages="1", tolerance=2, share=0.0):
+    status = 0
+    for page in page_numbers(pages, input_pdf):
+        with tempfile.TemporaryDirectory() as folder:
+            expected = cmyk_of(render(input_pdf, folder, "in", page))
+            messages = ghostscript("tiffsep", output, os.path.join(folder, "sep-%d.tif"),
+                                   ["-sCompression=none"])
+            plates = []
+            for ink in ("Cyan", "Magenta", "Yellow", "Black"):
+                path = os.path.join(folder, "sep-%d(%s).tif" % (page, ink))
+                if not os.path.exists(path):
+                    print("page %d: no %s plate; gs said: %s" % (page, ink, messages.strip()))
+                    return 1
+                with Image.open(path) as image:
+                    plates.append(255 - numpy.asarray(image.convert("L"), dtype=numpy.int16))
+            inks = numpy.stack(plates, axis=2)
+            edges = sharp_edges(render(input_pdf, folder, "in", page))
+        if inks.shape != expected.shape:
+            print("page %d: sizes differ: %s vs %s" % (page, inks.shape, expected.shape))
+            return 1
+        difference = numpy.abs(inks - expected).max(axis=2)
+        compared = ~edges
+        off = (difference > tolerance) & compared
+        allowed = int(compared.sum() * share / 100.0)
+        print("page %d: %d pixels compared, %d further than %d/255 (largest %d), %d allowed"
+              % (page, compared.sum(), off.sum(), tolerance, difference[compared].max(), allowed))
+        if off.sum() > allowed:
+            rows, columns = numpy.nonzero(off)
+            print("  first at x %d y %d: expected %s, plates %s" % (
+                columns[0], rows[0], expected[rows[0], columns[0]], inks[rows[0], columns[0]]))
+            status = 1
+    return status
+
+
 def dark(image):
     """Where a render is near black."""
     return image.sum(axis=2) < 120
@@ -162,6 +226,16 @@ def tool(command):
 
 
 def main(argv):
+    if len(argv) >= 4 and argv[1] == "cmyk":
+        options = {"pages": "1", "tolerance": "2", "share": "0"}
+        for option in argv[4:]:
+            name, _, value = option.lstrip("-").partition("=")
+            if name not in options or not value:
+                print(__doc__, file=sys.stderr)
+                return 2
+            options[name] = value
+        return cmyk(argv[2], argv[3], options["pages"], int(options["tolerance"]),
+                    float(options["share"]))
     if len(argv) in (4, 5) and argv[1] in ("same", "swapped"):
         pages = argv[4] if len(argv) == 5 else "--pages=1"
         if not pages.startswith("--pages="):

@@ -1,0 +1,75 @@
+// ContentRecolor's part for the RGB images and shadings a content paints:
+// converted to CMYK when the run converts, counted as still RGB otherwise.
+#include "general/content_recolor.h"
+#include "general/form_recolor.h"
+#include "general/image_recolor.h"
+#include "general/inline_image.h"
+#include "general/shading_recolor.h"
+#include "text/pdf_name.h"
+
+namespace tint {
+
+void ContentRecolor::paintImage(QPDFObjectHandle image) {
+    ImageRecolor* images = forms_ != nullptr ? forms_->images : nullptr;
+    if (images == nullptr) {
+        ++counts_.rgbImages;
+        return;
+    }
+    ImageRecolor::Result result = images->convert(image);
+    if (result.outcome != ImageRecolor::Outcome::Converted) {
+        ++counts_.rgbImages;
+        return;
+    }
+    // The copy paints the same wherever the name is painted.
+    resources_.replace("/XObject", decodeName(text(operands_[0])), result.copy);
+}
+
+// At EI: the image's data is the one operand; an RGB image becomes an
+// image XObject of its own, painted where the inline image was.
+void ContentRecolor::endInlineImage(const ContentToken& word) {
+    if (!imageRgb_) return;
+    imageRgb_ = false;
+    ImageRecolor* images = forms_ != nullptr ? forms_->images : nullptr;
+    if (images == nullptr || operands_.size() != 1 || operands_[0].kind != TokenKind::InlineImage) {
+        ++counts_.rgbImages;
+        return;
+    }
+    QPDFObjectHandle dict = inlineImageDictionary(
+        content_.substr(imageDictStart_, imageDictEnd_ - imageDictStart_), resources_);
+    ImageRecolor::Result result =
+        dict.isNull() ? ImageRecolor::Result{ImageRecolor::Outcome::Left}
+                      : images->convertInline(dict, std::string(text(operands_[0])));
+    if (result.outcome != ImageRecolor::Outcome::Converted) {
+        ++counts_.rgbImages;
+        return;
+    }
+    std::string name = resources_.bind("/XObject", result.copy);
+    edits_.push_back({imageStart_, word.end - imageStart_, intern(pdfNameOperand(name) + " Do")});
+}
+
+void ContentRecolor::paintShading() {
+    if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
+    std::string name = decodeName(text(operands_[0]));
+    QPDFObjectHandle shading = resources_.resource("/Shading", name);
+    if (!paintsRgb(shading)) return;
+    ShadingRecolor* shadings = forms_ != nullptr ? forms_->shadings : nullptr;
+    QPDFObjectHandle copy =
+        shadings != nullptr ? shadings->convert(shading) : QPDFObjectHandle::newNull();
+    if (copy.isNull()) {
+        ++counts_.rgbShadings;
+        return;
+    }
+    resources_.replace("/Shading", name, copy);
+}
+
+// True when the shading pattern `name` now paints in CMYK.
+bool ContentRecolor::convertShadingPattern(const std::string& name, QPDFObjectHandle pattern) {
+    ShadingRecolor* shadings = forms_ != nullptr ? forms_->shadings : nullptr;
+    if (shadings == nullptr) return false;
+    QPDFObjectHandle copy = shadings->convertPattern(pattern);
+    if (copy.isNull()) return false;
+    resources_.replace("/Pattern", name, copy);
+    return true;
+}
+
+}  // namespace tint

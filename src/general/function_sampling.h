@@ -1,0 +1,33 @@
+// A colour function's CMYK conversion as a sampled function (type 0, four
+// outputs, 16 bits) on a grid made finer until linear interpolation between
+// the converted samples stays within 1/255 of converting at each point.
+#pragma once
+
+#include <functional>
+#include <qpdf/QPDF.hh>
+#include <string>
+#include <vector>
+
+namespace tint {
+
+struct CmykSamples {
+    std::vector<double> domain;  // two numbers per input
+    std::vector<size_t> size;    // samples per input
+    std::string data;            // 16-bit big-endian, four per sample, first input fastest
+    double largestError = 0;     // between samples, in fractions of ink
+};
+
+// `rgb` gives the colour at a point of `domain` (one or two inputs); false
+// when the function fails there. The grid starts at `start` samples per
+// input (a sampled function's own grid, so that one exact enough converts
+// sample by sample) and is refined up to `finest`.
+using RgbAt = std::function<bool(const double* point, double* rgb)>;
+bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector<size_t> start,
+                size_t finest, CmykSamples& out);
+
+QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples);
+
+// Puts `data` into `stream`, deflated.
+void setDeflated(QPDFObjectHandle stream, const std::string& data);
+
+}  // namespace tint
