@@ -393,6 +393,7 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     ColorDecision decision = policy_.decide(result.key);
     result.colors = decision.colors;
     result.convert = decision.resolution == Resolution::Converted;
+    result.rgbErrorColor = decision.rgbErrorColor;
     return result;
 }
 
@@ -468,7 +469,7 @@ void ContentRecolor::count(const Need& need, bool stroke) {
     counts_.tally.count(need.colors != nullptr ? Resolution::Mapped
                         : need.convert         ? Resolution::Converted
                                                : Resolution::Left,
-                        need.key);
+                        need.key, need.rgbErrorColor);
 }
 
 // A colour no configuration changes here: left as it was.
