@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "general/general_engine.h"
+#include "output/interrupt_cleanup.h"
 #include "pdf/pdf_document.h"
 #include "run/run_summary.h"
 
@@ -18,6 +19,7 @@ const char* programVersion() {
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {
     run.log.openLog();
+    noteInterruptsInLog(run.log.logger.path, run.log.logger.program, run.log.logger.quiet);
     run.log.logMessage(Info, "Version: %s", programVersion());
     run.log.logMessage(Info, "Input: %s", inputPath.c_str());
     run.log.logMessage(Info, "Config: %s", configPath.c_str());

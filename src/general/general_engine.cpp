@@ -214,6 +214,8 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         reportSummary(run, summarize(work, inks.written()));
 
         run.log.logMessage(Info, "Output: %s", outputPath.c_str());
+        // The log has the run so far even when a signal cuts the writing short.
+        run.log.flushLog();
         std::error_code ignored;
         if (std::filesystem::is_directory(outputPath, ignored)) {
             run.log.logMessage(Error, "Cannot write output file: %s is a directory",
