@@ -5,6 +5,7 @@
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <string>
+#include <vector>
 
 namespace tint {
 
@@ -24,6 +25,12 @@ class InkNames {
     std::string spareName() { return "CS" + std::to_string(next_++); }
 
     size_t written() const { return inks_.size(); }
+    // The spot colours made, by name.
+    std::vector<std::string> names() const {
+        std::vector<std::string> names;
+        for (const auto& [name, ink] : inks_) names.push_back(name);
+        return names;
+    }
 
   private:
     QPDF& pdf_;

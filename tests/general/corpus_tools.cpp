@@ -153,6 +153,10 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output, const std:
     return script("check_pdf.py", arguments);
 }
 
+Verdict reportCountsCheck(const fs::path& report, const fs::path& input) {
+    return script("check_pdf.py", {"report", report.string(), input.string()});
+}
+
 Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages) {
     return script("check_pdf.py",
                   {"unchanged", input.string(), output.string(), "--pages=" + pages});

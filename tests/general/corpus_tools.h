@@ -63,6 +63,9 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output,
 // the same objects in both files (and there is at least one).
 Verdict keptObjectsCheck(const fs::path& input, const fs::path& output,
                          const std::string& pages = "all");
+// Passes when the JSON report (tint_press --report, tint_colors --json)
+// counts on each of its pages what check_pdf.py counts on that page of `input`.
+Verdict reportCountsCheck(const fs::path& report, const fs::path& input);
 // A reference spot mapping written with pikepdf, to try the plate check on.
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);
