@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Proves that speed work changes no output byte: runs the tool on the
-# benchmark inputs (dense pages of 1 to 100 MB, and small pages among 100,000
-# and 1,000,000 objects) and compares the SHA-256 of each output with the list
-# in bench/checksums.txt.
+# Proves that speed work changes no output byte: runs the tool, in the default
+# mode and the line engine's reference mode, on the benchmark inputs (dense
+# pages of 1 to 100 MB, and small pages among 100,000 and 1,000,000 objects)
+# and compares the SHA-256 of each output with the list in bench/checksums.txt.
 #
 # usage: bench/checksums.sh [--update] [build folder with tint_press, default build-release]
 set -euo pipefail
@@ -21,10 +21,11 @@ for name in $inputs; do
   mix=${name%-*} size=${name##*-}
   input="$work/$mix-$size.pdf"
   [[ -f $input ]] || /usr/bin/python3 "$root/bench/make_input.py" "$size" "$mix" "$input"
-  # The line engine's outputs: auto mode would send some of these pages elsewhere.
-  (cd "$work" && "$build/tint_press" --engine=line "$input" "$root/bench/bench-config.xml" \
-    "$mix-$size.out.pdf" >/dev/null)
-  echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $mix-$size" >>"$current"
+  for engine in auto line; do
+    (cd "$work" && "$build/tint_press" --engine=$engine "$input" "$root/bench/bench-config.xml" \
+      "$mix-$size.out.pdf" >/dev/null)
+    echo "$(sha256sum <"$work/$mix-$size.out.pdf" | cut -d' ' -f1)  $engine $mix-$size" >>"$current"
+  done
 done
 rm -f "$work"/tint-press-*.log
 if ((update)); then

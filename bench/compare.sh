@@ -8,8 +8,8 @@
 # Environment: RUNS (default 3) timed runs per command, the best one counts;
 #              GS_SIZES (default "10") sizes on which Ghostscript is timed
 #              (every mix); MIXES (default "mixed paths heavy"; "layout" is
-#              the mix in the line layout, for ENGINE=auto); ENGINE (default
-#              line): the --engine option, auto, line or general.
+#              the mix in the line layout, for ENGINE=line); ENGINE (default
+#              auto): the --engine option, auto, line or general.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 sizes=${1:-"1 10 100"}
@@ -22,7 +22,7 @@ floor() {  # input, byte count, output
   head -c "$2" /dev/zero >"$3"
 }
 
-engine=--engine=${ENGINE:-line}
+engine=--engine=${ENGINE:-auto}
 
 gs_command=(gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sColorConversionStrategy=CMYK
   -sProcessColorModel=DeviceCMYK -sOutputFile="$work/gs.out.pdf")

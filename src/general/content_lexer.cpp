@@ -11,7 +11,9 @@ namespace tint {
 
 namespace {
 
-enum CharClass : uint8_t { kRegular, kWhite, kDelimiter };
+// Bits of a byte's class: white space and delimiters end a regular word;
+// a word of number bytes only may be a number.
+enum CharClass : uint8_t { kRegular = 0, kWhite = 1, kDelimiter = 2, kNumberByte = 4 };
 
 constexpr std::array<uint8_t, 256> makeClasses() {
     std::array<uint8_t, 256> classes{};
@@ -19,6 +21,8 @@ constexpr std::array<uint8_t, 256> makeClasses() {
     for (unsigned char c : {'\0', '\t', '\n', '\v', '\f', '\r', ' '}) classes[c] = kWhite;
     for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
         classes[c] = kDelimiter;
+    for (unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '+', '-'})
+        classes[c] = kNumberByte;
     return classes;
 }
 
@@ -28,6 +32,10 @@ inline uint8_t classOf(char c) {
     return kClasses[static_cast<unsigned char>(c)];
 }
 
+inline bool ends(uint8_t cls) {
+    return (cls & (kWhite | kDelimiter)) != 0;
+}
+
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -35,13 +43,9 @@ inline int hexValue(char c) {
     return -1;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-TokenKind wordKind(std::string_view word) {
-    char first = word[0];
-    if (isDigit(first) || first == '+' || first == '-' || first == '.') {
+// A regular word whose bytes are all number bytes when `numberBytes`.
+TokenKind wordKind(std::string_view word, bool numberBytes) {
+    if (numberBytes) {
         PdfNumberForm form = pdfNumberForm(word);
         if (form == PdfNumberForm::None) return TokenKind::Operator;
         return form == PdfNumberForm::Real ? TokenKind::Real : TokenKind::Integer;
@@ -75,7 +79,7 @@ ContentToken ContentLexer::next() {
             if (!hit) break;
             size_t e = static_cast<size_t>(static_cast<const char*>(hit) - data);
             if (data[e + 1] == 'I' && classOf(data[e - 1]) == kWhite &&
-                (e + 2 == size || classOf(data[e + 2]) != kRegular)) {
+                (e + 2 == size || ends(classOf(data[e + 2])))) {
                 position_ = e - 1;
                 return {TokenKind::InlineImage, start, e - 1};
             }
@@ -92,6 +96,17 @@ ContentToken ContentLexer::next() {
     }
 
     const size_t start = i;
+    uint8_t cls = classOf(data[i]);
+    if (!ends(cls)) {
+        // Numbers and operators, nearly every token of a page.
+        uint8_t all = cls;
+        for (++i; i < size && !ends(cls = classOf(data[i])); ++i) all &= cls;
+        std::string_view word(data + start, i - start);
+        ContentToken token{wordKind(word, all == kNumberByte), start, i};
+        if (i - start == 2 && data[start] == 'I' && data[start + 1] == 'D') afterImageData_ = true;
+        position_ = i;
+        return token;
+    }
     ContentToken token{TokenKind::Bad, start, start + 1};
     switch (data[i]) {
         case '%':
@@ -154,7 +169,7 @@ ContentToken ContentLexer::next() {
             // name, so it is Bad as a whole.
             bool nul = false;
             ++i;
-            while (i < size && classOf(data[i]) == kRegular) {
+            while (i < size && !ends(classOf(data[i]))) {
                 if (data[i] == '#' && i + 2 < size && data[i + 1] == '0' && data[i + 2] == '0')
                     nul = true;
                 ++i;
@@ -162,17 +177,8 @@ ContentToken ContentLexer::next() {
             token = {nul ? TokenKind::Bad : TokenKind::Name, start, i};
             break;
         }
-        case ')':
-        case '{':
-        case '}':
+        default:  // ')', '{', '}'
             break;
-        default: {
-            while (i < size && classOf(data[i]) == kRegular) ++i;
-            std::string_view word(data + start, i - start);
-            token = {wordKind(word), start, i};
-            if (word.size() == 2 && word[0] == 'I' && word[1] == 'D') afterImageData_ = true;
-            break;
-        }
     }
     position_ = token.end;
     return token;
@@ -198,6 +204,69 @@ std::string decodeName(std::string_view nameToken) {
         }
     }
     return name;
+}
+
+std::string decodeString(std::string_view token) {
+    std::string bytes;
+    if (token.size() < 2) return bytes;
+    std::string_view inside = token.substr(1, token.size() - 2);
+    if (token[0] == '<') {
+        int high = -1;
+        for (char c : inside) {
+            int value = hexValue(c);
+            if (value < 0) continue;
+            if (high < 0) {
+                high = value;
+            } else {
+                bytes += static_cast<char>(high * 16 + value);
+                high = -1;
+            }
+        }
+        if (high >= 0) bytes += static_cast<char>(high * 16);  // an odd last digit takes a 0
+        return bytes;
+    }
+    for (size_t i = 0; i < inside.size(); ++i) {
+        char c = inside[i];
+        if (c != '\\' || i + 1 == inside.size()) {
+            bytes += c;
+            continue;
+        }
+        char escaped = inside[++i];
+        switch (escaped) {
+            case 'n':
+                bytes += '\n';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'b':
+                bytes += '\b';
+                break;
+            case 'f':
+                bytes += '\f';
+                break;
+            case '\r':  // a line continuation
+                if (i + 1 < inside.size() && inside[i + 1] == '\n') ++i;
+                break;
+            case '\n':
+                break;
+            default:
+                if (escaped >= '0' && escaped <= '7') {
+                    int value = escaped - '0';
+                    for (int digits = 1; digits < 3 && i + 1 < inside.size() &&
+                                         inside[i + 1] >= '0' && inside[i + 1] <= '7';
+                         ++digits)
+                        value = value * 8 + (inside[++i] - '0');
+                    bytes += static_cast<char>(value & 0xFF);
+                } else {
+                    bytes += escaped;  // \( \) \\ and any other byte stand for themselves
+                }
+        }
+    }
+    return bytes;
 }
 
 }  // namespace tint

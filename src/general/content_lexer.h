@@ -42,15 +42,19 @@ class ContentLexer {
     // next token is the InlineImage data.
     ContentToken next();
 
-    // Goes on reading at `position`, which must be where a token may begin.
-    void seek(size_t position) {
+    // Goes on reading at `position`, which must be where a token may begin
+    // (with `imageData`, where an inline image's data begins).
+    void seek(size_t position, bool imageData = false) {
         position_ = position < content_.size() ? position : content_.size();
-        afterImageData_ = false;
+        afterImageData_ = imageData;
     }
 
     std::string_view text(const ContentToken& token) const {
         return content_.substr(token.start, token.end - token.start);
     }
+
+    // True right after an ID operator: the next token is the image's data.
+    bool expectsImageData() const { return afterImageData_; }
 
   private:
     std::string_view content_;
@@ -60,5 +64,8 @@ class ContentLexer {
 
 // A name token's text without the '/' and with #xx escapes decoded.
 std::string decodeName(std::string_view nameToken);
+
+// The bytes a string token (literal or hex, delimiters included) stands for.
+std::string decodeString(std::string_view stringToken);
 
 }  // namespace tint

@@ -3,6 +3,14 @@
 
 namespace tint {
 
+namespace {
+
+constexpr uint32_t pack(char first, char second) {
+    return uint32_t(uint8_t(first)) << 8 | uint8_t(second);
+}
+
+}  // namespace
+
 Op operatorCode(std::string_view w) {
     switch (w.size()) {
         case 1:
@@ -49,29 +57,61 @@ Op operatorCode(std::string_view w) {
                     return Op::Other;
             }
         case 2:
-            if (w == "rg") return Op::FillRgb;
-            if (w == "RG") return Op::StrokeRgb;
-            if (w == "cs") return Op::FillSpace;
-            if (w == "CS") return Op::StrokeSpace;
-            if (w == "sc") return Op::FillColor;
-            if (w == "SC") return Op::StrokeColor;
-            if (w == "gs") return Op::State;
-            if (w == "Tr") return Op::TextMode;
-            if (w == "BT") return Op::BeginText;
-            if (w == "ET") return Op::EndText;
-            if (w == "re") return Op::PathStart;
-            if (w == "W*") return Op::Clip;
-            if (w == "f*") return Op::FillEvenOdd;
-            if (w == "B*") return Op::FillStrokeEvenOdd;
-            if (w == "b*") return Op::CloseFillStrokeEvenOdd;
-            if (w == "Tj" || w == "TJ") return Op::ShowText;
-            if (w == "Td" || w == "TD" || w == "T*") return Op::TextMove;
-            if (w == "Tm") return Op::TextMatrix;
-            if (w == "sh") return Op::Shading;
-            if (w == "Do") return Op::XObject;
-            if (w == "BI") return Op::InlineImageBegin;
-            if (w == "ID") return Op::InlineImageData;
-            return Op::Other;
+            switch (pack(w[0], w[1])) {
+                case pack('r', 'g'):
+                    return Op::FillRgb;
+                case pack('R', 'G'):
+                    return Op::StrokeRgb;
+                case pack('c', 's'):
+                    return Op::FillSpace;
+                case pack('C', 'S'):
+                    return Op::StrokeSpace;
+                case pack('s', 'c'):
+                    return Op::FillColor;
+                case pack('S', 'C'):
+                    return Op::StrokeColor;
+                case pack('g', 's'):
+                    return Op::State;
+                case pack('T', 'r'):
+                    return Op::TextMode;
+                case pack('B', 'T'):
+                    return Op::BeginText;
+                case pack('E', 'T'):
+                    return Op::EndText;
+                case pack('r', 'e'):
+                    return Op::PathStart;
+                case pack('W', '*'):
+                    return Op::Clip;
+                case pack('f', '*'):
+                    return Op::FillEvenOdd;
+                case pack('B', '*'):
+                    return Op::FillStrokeEvenOdd;
+                case pack('b', '*'):
+                    return Op::CloseFillStrokeEvenOdd;
+                case pack('T', 'j'):
+                case pack('T', 'J'):
+                    return Op::ShowText;
+                case pack('T', 'd'):
+                case pack('T', 'D'):
+                case pack('T', '*'):
+                    return Op::TextMove;
+                case pack('T', 'm'):
+                    return Op::TextMatrix;
+                case pack('T', 'L'):
+                    return Op::TextLeading;
+                case pack('T', 'f'):
+                    return Op::TextFont;
+                case pack('s', 'h'):
+                    return Op::Shading;
+                case pack('D', 'o'):
+                    return Op::XObject;
+                case pack('B', 'I'):
+                    return Op::InlineImageBegin;
+                case pack('I', 'D'):
+                    return Op::InlineImageData;
+                default:
+                    return Op::Other;
+            }
         case 3:
             if (w == "scn") return Op::FillColor;
             if (w == "SCN") return Op::StrokeColor;

@@ -44,6 +44,8 @@ enum class Op : uint8_t {
     MoveShowText,  // ' "
     TextMove,      // Td TD T*
     TextMatrix,    // Tm
+    TextLeading,   // TL
+    TextFont,      // Tf
     // painted but not recoloured here
     Shading,
     XObject,

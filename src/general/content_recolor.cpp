@@ -87,6 +87,11 @@ ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::str
     state_.textMode = inherited->textMode;
 }
 
+uint32_t ContentRecolor::once(std::string text) {
+    onceTexts_.push_back(std::move(text));
+    return kOnce | static_cast<uint32_t>(onceTexts_.size() - 1);
+}
+
 uint32_t ContentRecolor::intern(const std::string& text) {
     // The lookups only save memory when colours repeat; on a page whose
     // colours hardly repeat they are dropped before they grow large.
@@ -97,104 +102,40 @@ uint32_t ContentRecolor::intern(const std::string& text) {
 }
 
 bool ContentRecolor::operandNumbers(size_t count, double* values) const {
-    if (operands_.size() != count) return false;
+    if (operands_.size() != count || count == 0) return false;
+    // Equal bytes lex to equal tokens, so they read as the same numbers.
+    std::string_view bytes =
+        content_.substr(operands_.front().start, operands_.back().end - operands_.front().start);
+    if (numbers_.find(bytes, count, values)) return true;
     for (size_t i = 0; i < count; ++i) {
         const ContentToken& token = operands_[i];
         if (token.kind != TokenKind::Integer && token.kind != TokenKind::Real) return false;
         std::string_view text = content_.substr(token.start, token.end - token.start);
         if (!readPdfReal(text, values[i])) return false;
     }
+    numbers_.store(bytes, count, values);
     return true;
 }
 
-std::string ContentRecolor::rewrite() {
-    scan();
-    std::string out;
-    out.reserve(content_.size() + content_.size() / 8);
-    assemble([&](std::string_view piece) { out += piece; });
-    return out;
-}
-
-void ContentRecolor::scan() {
-    // Reserved, not touched: a growing vector would fault in twice its size.
-    edits_.reserve(content_.size() / 32);
-    ContentLexer lexer(content_);
-    int depth = 0;  // inside an array or dictionary operand
-    bool fresh = true;
-    for (ContentToken token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
-        if (token.kind == TokenKind::Comment) continue;
-        if (fresh) {
-            operandsStart_ = token.start;
-            fresh = false;
-        }
-        switch (token.kind) {
-            case TokenKind::ArrayOpen:
-            case TokenKind::DictOpen:
-                if (depth++ == 0) operands_.push_back(token);
-                continue;
-            case TokenKind::ArrayClose:
-            case TokenKind::DictClose:
-                if (depth > 0) --depth;
-                continue;
-            case TokenKind::Operator: {
-                if (depth > 0) continue;
-                Op op = operatorCode(lexer.text(token));
-                dispatch(op, token);
-                noteBreak(op, token);
-                operands_.clear();
-                fresh = true;
-                continue;
-            }
-            default:
-                if (depth == 0) operands_.push_back(token);
-                continue;
-        }
-    }
-    // Edits mostly come in order; a sort takes a buffer of half their size.
-    auto before = [](const Edit& a, const Edit& b) { return a.position < b.position; };
-    if (!std::is_sorted(edits_.begin(), edits_.end(), before))
-        std::stable_sort(edits_.begin(), edits_.end(), before);
-    size_t copied = 0;
-    for (const Edit& edit : edits_) {
-        if (edit.position < copied) continue;
-        std::string_view text = editText(edit);
-        if (text.data() == nullptr) continue;
-        copied = edit.position + edit.removed;
-        changed_ = true;
-    }
-}
-
-void ContentRecolor::noteBreak(Op op, const ContentToken& word) {
-    bool ends = op == Op::Restore || (op >= Op::Fill && op <= Op::EndPath);
-    if (!ends) return;
-    size_t next = breaks_.empty() ? kBreakSpacing : breaks_.back() + kBreakSpacing;
-    if (word.end >= next && pathStart_ == SIZE_MAX && !inText_) breaks_.push_back(word.end);
-}
-
-std::vector<size_t> ContentRecolor::breaks(size_t spacing) const {
-    std::vector<size_t> chosen;
-    size_t reach = 0;  // the furthest end of the changes before the place
-    auto edit = edits_.begin();
-    for (size_t at : breaks_) {
-        for (; edit != edits_.end() && edit->position < at; ++edit)
-            reach = std::max(reach, edit->position + edit->removed);
-        size_t last = chosen.empty() ? 0 : chosen.back();
-        if (reach <= at && at - last >= spacing && content_.size() - at >= spacing / 2)
-            chosen.push_back(at);
-    }
-    return chosen;
+// With conversion on, a colour operator no painting used is written converted
+// too: no RGB operator is left in the content.
+void ContentRecolor::decideUnused() {
+    if (!run_.config.cmykConversion) return;
+    for (Edit& edit : edits_)
+        if (edit.text == kPending && edit.undecided != kNoText) edit.text = edit.undecided;
 }
 
 // What an edit writes; a null view when it leaves the bytes as they are.
 std::string_view ContentRecolor::editText(const Edit& edit) {
     std::string_view removed = content_.substr(edit.position, edit.removed);
     if (edit.text == kPending) {
-        if (edit.spacePrefix == kNoText) return {};
-        scratch_ = texts_[edit.spacePrefix];
+        if (edit.undecided == kNoText) return {};
+        scratch_ = texts_[edit.undecided];
         scratch_ += removed;
         return scratch_;
     }
-    const std::string& text = texts_[edit.text];
+    const std::string& text =
+        edit.text & kOnce ? onceTexts_[edit.text & ~kOnce] : texts_[edit.text];
     if (text == removed) return {};
     return text;
 }
@@ -207,8 +148,10 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::StrokeRgb: {
             Slot& slot = op == Op::FillRgb ? state_.fill : state_.stroke;
             if (operandNumbers(3, values)) {
+                slot.kind = SpaceKind::Rgb;
                 slot.space = {};
-                setRgb(slot, operandsStart_, word.end, values);
+                slot.rgbShading = false;
+                setRgb(slot, op == Op::StrokeRgb, operandsStart_, word.end, values);
                 slot.setterSetsSpace = true;
             }
             break;
@@ -226,7 +169,8 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         }
         case Op::FillSpace:
         case Op::StrokeSpace:
-            setSpace(op == Op::FillSpace ? state_.fill : state_.stroke, word.end);
+            setSpace(op == Op::FillSpace ? state_.fill : state_.stroke, op == Op::StrokeSpace,
+                     word.end);
             break;
         case Op::FillColor:
         case Op::StrokeColor:
@@ -286,7 +230,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::BeginText:
             inText_ = true;
             textMoves_.clear();
-            shownSinceMove_ = false;
+            shownSinceMove_ = nextLineMoved_ = leadingChanged_ = clipShown_ = false;
             break;
         case Op::EndText:
             inText_ = false;
@@ -294,17 +238,36 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::TextMatrix:
             textMoves_.clear();
             textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
-            shownSinceMove_ = false;
+            shownSinceMove_ = nextLineMoved_ = leadingChanged_ = false;
             break;
-        case Op::TextMove:
+        case Op::TextMove: {
+            std::string_view move = text(word);
+            if (move == "TD") leadingChanged_ = leadingChanged_ || nextLineMoved_;
+            if (move == "T*") nextLineMoved_ = true;
             textMoves_.push_back(content_.substr(operandsStart_, word.end - operandsStart_));
             shownSinceMove_ = false;
+            break;
+        }
+        case Op::TextFont:
+            if (operands_.size() == 2 && operands_[0].kind == TokenKind::Name &&
+                (operands_[1].kind == TokenKind::Integer || operands_[1].kind == TokenKind::Real)) {
+                state_.font = text(operands_[0]);
+                state_.fontSize = text(operands_[1]);
+                state_.outFont = kForeign;
+            }
+            break;
+        case Op::TextLeading:
+            leadingChanged_ = leadingChanged_ || nextLineMoved_;
             break;
         case Op::ShowText:
         case Op::MoveShowText:
             paintText(op, word);
-            if (op == Op::MoveShowText) textMoves_.push_back("T*");
+            if (op == Op::MoveShowText) {
+                textMoves_.push_back("T*");
+                nextLineMoved_ = true;
+            }
             shownSinceMove_ = true;
+            clipShown_ = clipShown_ || state_.textMode >= 4;
             break;
         case Op::Shading:
             if (operands_.size() == 1 && operands_[0].kind == TokenKind::Name &&
@@ -333,38 +296,84 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
     }
 }
 
-void ContentRecolor::setRgb(Slot& slot, size_t start, size_t end, const double* rgb) {
-    slot.kind = SpaceKind::Rgb;
+void ContentRecolor::setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
+                            std::string_view pattern) {
+    slot.paintsRgb = true;
     std::copy(rgb, rgb + 3, slot.rgb);
+    slot.pattern = pattern;
     slot.setter = content_.substr(start, end - start);
     slot.pending = static_cast<int32_t>(edits_.size());
     edits_.push_back({start, end - start, kPending});
     slot.outText = kForeign;
+    if (run_.config.cmykConversion) {
+        // Written, should no painting use it, as converted at its own place.
+        Need converted = need(slot);
+        converted.colors = nullptr;
+        converted.convert = true;
+        uint32_t text = sideText(slot, converted, nullptr, stroke, false);
+        edits_[slot.pending].undecided = text;
+    }
 }
 
-void ContentRecolor::setSpace(Slot& slot, size_t end) {
+void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
     std::string_view operand =
         content_.substr(operands_[0].start, operands_[0].end - operands_[0].start);
-    SpaceKind kind = resources_.colorSpace(decodeName(operand));
+    std::string name = decodeName(operand);
+    SpaceKind kind = resources_.colorSpace(name);
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
-    // Selecting an RGB space sets its initial colour, black, which paints as
-    // RGB. The operator stays: a later use that needs another colour sets it.
-    if (kind == SpaceKind::Rgb) {
-        slot.setter = content_.substr(operandsStart_, end - operandsStart_);
-        slot.outText = intern(std::string(slot.setter));
+    // Selecting an RGB space sets its initial colour, black (an indexed
+    // one's: index 0), which paints as RGB.
+    double initial[3] = {0, 0, 0};
+    if (kind == SpaceKind::Rgb ||
+        (kind == SpaceKind::IndexedRgb && resources_.indexedColor(name, 0, initial))) {
+        setRgb(slot, stroke, operandsStart_, end, initial);
+        slot.setterSetsSpace = true;
     }
+}
+
+// The RGB colour an sc/scn in the slot's space paints, and the uncoloured
+// pattern it paints it with; false for a colour of any other kind.
+bool ContentRecolor::rgbComponents(const Slot& slot, double* rgb, std::string_view& pattern) {
+    pattern = {};
+    if (slot.kind == SpaceKind::Rgb) return operandNumbers(3, rgb);
+    if (slot.kind == SpaceKind::IndexedRgb) {
+        double index = 0;
+        return operandNumbers(1, &index) &&
+               resources_.indexedColor(decodeName(slot.space), index, rgb);
+    }
+    if (slot.kind != SpaceKind::Pattern || operands_.size() != 4 ||
+        operands_.back().kind != TokenKind::Name || slot.space.empty())
+        return false;
+    // [/Pattern base] with an RGB base, and an uncoloured (PaintType 2) pattern.
+    QPDFObjectHandle space = resources_.colorSpaceObject(decodeName(slot.space));
+    if (!space.isArray() || space.getArrayNItems() < 2 ||
+        kindOfSpaceObject(space.getArrayItem(1)) != SpaceKind::Rgb)
+        return false;
+    const ContentToken name = operands_.back();
+    QPDFObjectHandle cell = resources_.resource("/Pattern", decodeName(text(name)));
+    QPDFObjectHandle dict = cell.isStream() ? cell.getDict() : cell;
+    if (!dict.isDictionary()) return false;
+    QPDFObjectHandle paint = dict.getKey("/PaintType");
+    if (!paint.isInteger() || paint.getIntValue() != 2) return false;
+    operands_.pop_back();
+    bool numbers = operandNumbers(3, rgb);
+    operands_.push_back(name);
+    if (numbers) pattern = text(name);
+    return numbers;
 }
 
 void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     const bool spaceDiffers = !slot.spaceMatches;
     double values[3];
-    if (slot.kind == SpaceKind::Rgb && operandNumbers(3, values)) {
-        setRgb(slot, operandsStart_, end, values);
+    std::string_view pattern;
+    if (rgbComponents(slot, values, pattern)) {
+        setRgb(slot, stroke, operandsStart_, end, values, pattern);
         slot.setterSetsSpace = false;
-        if (spaceDiffers) edits_.back().spacePrefix = spaceText(slot, stroke);
+        if (spaceDiffers && !run_.config.cmykConversion)
+            edits_.back().undecided = spaceText(slot, stroke);
         return;
     }
     // A colour in any other space: the operator stays, in the space it was written for.
@@ -386,7 +395,7 @@ uint32_t ContentRecolor::spaceText(const Slot& slot, bool stroke) {
 
 ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     Need result;
-    if (slot.kind != SpaceKind::Rgb) return result;
+    if (!slot.paintsRgb) return result;
     result.rgb = true;
     result.key =
         colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
@@ -401,8 +410,9 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
 // with its colour space selected first where the output no longer has that
 // space in force, or wherever the text is inserted.
 uint32_t ContentRecolor::selfContained(const Slot& slot, bool stroke, bool inserted) {
-    bool prefix = !slot.setterSetsSpace &&
-                  (inserted || (slot.pending >= 0 && edits_[slot.pending].spacePrefix != kNoText));
+    bool prefix =
+        !slot.setterSetsSpace && (inserted || (slot.pending >= 0 && !run_.config.cmykConversion &&
+                                               edits_[slot.pending].undecided != kNoText));
     if (!prefix) return intern(std::string(slot.setter));
     scratch_ = texts_[spaceText(slot, stroke)];
     scratch_ += slot.setter;
@@ -413,7 +423,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
                                   bool stroke, bool inserted) {
     if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
     // A page repeats a few colours many times: each text is formatted once.
-    TextKey key{color, need.key, stroke, {}};
+    TextKey key{color, need.key, stroke, {}, std::string(slot.pattern)};
     std::memcpy(key.rgb, slot.rgb, sizeof key.rgb);
     if (formatted_.size() > kMaxLookups) formatted_.clear();
     auto [found, added] = formatted_.try_emplace(key, 0);
@@ -423,6 +433,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
 
 uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
                                         bool stroke) {
+    if (!slot.pattern.empty()) return intern(patternText(slot, need, color, stroke));
     if (color != nullptr) {
         std::string space;
         if (color->kind == ColorKind::Spot)
@@ -437,6 +448,25 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
     // Converted (sideText keeps the slot's own colour to itself).
     return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke) +
                   conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
+}
+
+// An uncoloured pattern painted in an output colour: the pattern space on the
+// colour's base, its components and the same pattern.
+std::string ContentRecolor::patternText(const Slot& slot, const Need& need, const ColorSpec* color,
+                                        bool stroke) {
+    std::string components = color != nullptr ? outputColorComponents(*color) : std::string();
+    std::string space;
+    if (!components.empty()) space = resources_.patternSpace(color);
+    if (space.empty()) {
+        // Converted; so are an ink the configuration lacks and a kind without operators.
+        components = convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+        space = resources_.patternSpace(nullptr);
+        std::string text =
+            patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
+        if (color == nullptr) text += conversionComment(need.key, need.key & 0xFFFFFF) + "\n";
+        return text;
+    }
+    return patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
 }
 
 // Makes the slot's colour in the output what `need` asks for at a painting
@@ -470,16 +500,6 @@ void ContentRecolor::count(const Need& need, bool stroke) {
                         : need.convert         ? Resolution::Converted
                                                : Resolution::Left,
                         need.key, need.rgbErrorColor);
-}
-
-// A colour no configuration changes here: left as it was.
-void ContentRecolor::countPatternRgb(const Slot& slot, bool stroke) {
-    if (slot.kind != SpaceKind::Pattern || !slot.rgbPattern) return;
-    Need left;
-    left.rgb = true;
-    left.key =
-        colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
-    count(left, stroke);
 }
 
 bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {
@@ -571,8 +591,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         copies += "n";
     }
     // Copies hardly ever repeat: stored as they are, not interned.
-    texts_.push_back(std::move(copies));
-    edits_.push_back({pathStart_, word.end - pathStart_, static_cast<uint32_t>(texts_.size() - 1)});
+    edits_.push_back({pathStart_, word.end - pathStart_, once(std::move(copies))});
 }
 
 void ContentRecolor::paintText(Op op, const ContentToken& word) {
@@ -583,12 +602,13 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     count(fill, false);
     count(stroke, true);
     countShadingFill(fills, strokes);
+    QPDFObjectHandle glyphFont = ownColourFont();
     if (needsCopies(fill, stroke)) {
-        // Copies need the text's position again: known while no text was
-        // shown since it was last set, and not for text that clips.
-        bool positionKnown = inText_ && state_.textMode < 4 && textMoves_.size() <= kMaxTextMoves &&
-                             (op == Op::MoveShowText || !shownSinceMove_);
-        if (positionKnown) {
+        // The text itself paints a side in another space over the copies:
+        // a fill so painted would cover the stroke's copies. Glyphs of their
+        // own colour would paint under the None separation too.
+        bool fillOverStroke = fills && strokes && !fill.rgb && stroke.rgb;
+        if (textPlaceKnown(op) && !fillOverStroke && glyphFont.isNull()) {
             paintTextCopies(fills, strokes, fill, stroke, word);
             return;
         }
@@ -596,11 +616,79 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
     }
     applyFirst(state_.fill, fill, false, operandsStart_);
     applyFirst(state_.stroke, stroke, true, operandsStart_);
+    if (!glyphFont.isNull()) paintGlyphs(glyphFont);
+}
+
+// The font in force when it is a Type 3 font with glyphs that paint their own
+// colour; null otherwise.
+QPDFObjectHandle ContentRecolor::ownColourFont() {
+    if (forms_ == nullptr || state_.font.empty()) return QPDFObjectHandle::newNull();
+    if (state_.font.data() == fontLookedUp_.data()) return ownColourFont_;
+    fontLookedUp_ = state_.font;
+    std::string name = decodeName(state_.font);
+    QPDFObjectHandle font = resources_.resource("/Font", name);
+    bool own = font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3") &&
+               forms_->paintsOwnColours(font, name, resources_);
+    ownColourFont_ = own ? font : QPDFObjectHandle::newNull();
+    return ownColourFont_;
+}
+
+// Glyphs that paint their own colour, recoloured with the text's state: the
+// output shows them in a copy of the font where any changes, and counts what
+// each glyph shown paints.
+void ContentRecolor::paintGlyphs(QPDFObjectHandle font) {
+    InheritedState inherited;
+    inherited.fill = bequeath(state_.fill, false);
+    inherited.stroke = bequeath(state_.stroke, true);
+    inherited.fillOpacity = state_.fillOpacity;
+    inherited.textMode = state_.textMode;
+    std::string name = decodeName(state_.font);
+    const FormRecolor::Glyphs& glyphs = forms_->recolorGlyphs(font, name, inherited, resources_);
+    auto countShown = [&](std::string_view token) {
+        for (char code : decodeString(token)) {
+            int32_t glyph = glyphs.glyphOfCode[static_cast<unsigned char>(code)];
+            if (glyph >= 0) counts_.add(glyphs.counts[static_cast<size_t>(glyph)], "font " + name);
+        }
+    };
+    for (const ContentToken& operand : operands_) {
+        if (operand.kind == TokenKind::LiteralString || operand.kind == TokenKind::HexString) {
+            countShown(text(operand));
+        } else if (operand.kind == TokenKind::ArrayOpen) {
+            // The strings of a TJ array.
+            ContentLexer lexer(content_);
+            lexer.seek(operand.end);
+            for (ContentToken item = lexer.next();
+                 item.kind != TokenKind::End && item.kind != TokenKind::ArrayClose;
+                 item = lexer.next())
+                if (item.kind == TokenKind::LiteralString || item.kind == TokenKind::HexString)
+                    countShown(lexer.text(item));
+        }
+    }
+    uint32_t wanted = kForeign;
+    QPDFObjectHandle copy = glyphs.copy;
+    if (!copy.isNull())
+        wanted = intern(pdfNameOperand(resources_.bind("/Font", copy)) + " " +
+                        std::string(state_.fontSize) + " Tf\n");
+    if (wanted == state_.outFont) return;
+    insert(operandsStart_, wanted != kForeign ? wanted
+                                              : intern(std::string(state_.font) + " " +
+                                                       std::string(state_.fontSize) + " Tf\n"));
+    state_.outFont = wanted;
+}
+
+// Copies need the text's position again: known while no text was shown since
+// it was last set and its moves can be replayed, and not for text that clips
+// (nor after such text, whose clip the text object's end applies).
+bool ContentRecolor::textPlaceKnown(Op op) const {
+    return inText_ && state_.textMode < 4 && !clipShown_ && !leadingChanged_ &&
+           textMoves_.size() <= kMaxTextMoves && (op == Op::MoveShowText || !shownSinceMove_);
 }
 
 // The text object is ended before the text; each colour paints it in a text
-// object of its own inside q/Q, at the same position; then the original
-// object goes on, the text shown invisibly so the position moves past it.
+// object of its own inside q/Q, at the same position. Then the original object
+// goes on at the text, shown once more with its RGB sides in the None
+// separation, which never marks: the position moves past it as every reader
+// moves it (invisible text, 3 Tr, does not move it in every reader).
 void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
                                      const ContentToken& word) {
     std::string position = "BT\n";
@@ -610,7 +698,10 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
     }
     std::string_view show = content_.substr(operandsStart_, word.end - operandsStart_);
     std::string copies = "ET\n";
+    std::string unmarked;
     auto paintSide = [&](const Need& side, Slot& slot, bool isStroke) {
+        // A side in another colour space is painted by the text itself.
+        if (!side.rgb) return;
         const char* mode = isStroke ? "1 Tr\n" : "0 Tr\n";
         auto paintOne = [&](const ColorSpec* color) {
             copies += "q\n";
@@ -622,30 +713,32 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
                     copies += " gs\n";
                 }
             }
-            if (side.rgb) {
-                copies += texts_[sideText(slot, side, color, isStroke, true)];
-                copies += '\n';
-            }
+            copies += texts_[sideText(slot, side, color, isStroke, true)];
+            copies += '\n';
             copies += mode;
             copies += position;
             copies += show;
             copies += "\nET\nQ\n";
         };
-        if (side.colors == nullptr) {
+        if (side.colors == nullptr)
             paintOne(nullptr);
-            return;
-        }
-        for (const ColorSpec& color : *side.colors) paintOne(&color);
+        else
+            for (const ColorSpec& color : *side.colors) paintOne(&color);
+        uint32_t none =
+            intern(pdfNameOperand(resources_.noneSpace()) + (isStroke ? " CS 1 SCN" : " cs 1 scn"));
+        unmarked += texts_[none];
+        unmarked += '\n';
+        // The output's colour is None from here on: the next use sets its own.
+        slot.pending = -1;
+        slot.outText = none;
+        slot.spaceMatches = false;
     };
     if (fills) paintSide(fill, state_.fill, false);
     if (strokes) paintSide(stroke, state_.stroke, true);
     copies += position;
-    copies += "3 Tr\n";
+    copies += unmarked;
     copies += show;
-    copies += formatText("\n%d Tr", state_.textMode);
-    texts_.push_back(std::move(copies));
-    edits_.push_back(
-        {operandsStart_, word.end - operandsStart_, static_cast<uint32_t>(texts_.size() - 1)});
+    edits_.push_back({operandsStart_, word.end - operandsStart_, once(std::move(copies))});
 }
 
 }  // namespace tint

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "config/color_records.h"
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
+#include "general/content_splice.h"
+#include "general/operand_memo.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 #include "policy/color_policy.h"
@@ -43,6 +46,7 @@ struct RecolorCounts {
 // One colour of the graphics state where a form is painted.
 struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
+    bool paintsRgb = false;  // the rest is known only then
     double rgb[3] = {0, 0, 0};
     std::string setter;  // the RGB colour operator, operands included
     std::string space;   // its colour space's name in the painter's resources; empty: device
@@ -68,10 +72,13 @@ class ContentRecolor {
     ContentRecolor(RunContext& run, ResourceSet& resources, std::string_view content,
                    FormRecolor* forms = nullptr, const InheritedState* inherited = nullptr);
 
+    // Numbers and path-construction operators are read without making
+    // tokens; false reads every token (for tests that hold the one to the other).
+    bool skimPaths = true;
+
     // Reads the content and decides every change.
     void scan();
     bool changed() const { return changed_; }
-    size_t contentSize() const { return content_.size(); }
 
     // Hands the rewritten content, after scan(), to `put` piece by piece.
     template <typename Sink>
@@ -79,30 +86,32 @@ class ContentRecolor {
         assemble(0, content_.size(), put);
     }
 
-    // The same for the input range [from, to), both 0, the end or one of
-    // breaks(): together the ranges give the whole content.
+    // The same for the input range [from, to): edits at or after `to` wait.
     template <typename Sink>
     void assemble(size_t from, size_t to, Sink&& put) {
-        size_t copied = from;
-        auto edit =
-            std::lower_bound(edits_.begin(), edits_.end(), from,
-                             [](const Edit& e, size_t position) { return e.position < position; });
-        for (; edit != edits_.end() && edit->position < to; ++edit) {
-            if (edit->position < copied) continue;
-            std::string_view text = editText(*edit);
-            if (text.data() == nullptr) continue;
-            put(content_.substr(copied, edit->position - copied));
-            put(text);
-            copied = edit->position + edit->removed;
-        }
-        put(content_.substr(copied, to - copied));
+        spliceEdits(
+            content_, edits_.begin(), edits_.end(), from, to,
+            from > 0 ? content_[from - 1] : lastByte_,
+            [this](const Edit& edit) { return editText(edit); }, put);
     }
 
-    // Input offsets, after scan(), at which the output may be divided into
-    // streams of a content array: after a painting operator or a restore,
-    // outside paths and text objects, where no change spans the place;
-    // about `spacing` bytes apart.
-    std::vector<size_t> breaks(size_t spacing) const;
+    // A page's content a window at a time, for content too large to hold
+    // whole: `window` holds the content's next bytes from where the last
+    // release() left off (`finished` once it holds all of them). Reads what it
+    // can and returns where the output may be divided at or after `target`
+    // (after a painting operator or a restore, outside paths and text
+    // objects), or 0 when it needs more bytes or the content is read.
+    size_t scanWindow(std::string_view window, bool finished, size_t target);
+    // Hands the output for the window's first `boundary` bytes to `put` and
+    // forgets them: the next window starts at that boundary. What the
+    // content set before and uses after it is settled as it stands.
+    template <typename Sink>
+    void release(size_t boundary, Sink&& put) {
+        settle();
+        sortEdits();
+        assemble(0, boundary, put);
+        forget(boundary);
+    }
 
     // scan() and assemble() into one text.
     std::string rewrite();
@@ -112,34 +121,42 @@ class ContentRecolor {
     static constexpr uint32_t kPending = 0xFFFFFFFFu;  // decided by its first use
     static constexpr uint32_t kForeign = 0xFFFFFFFEu;  // not an RGB colour of ours
     static constexpr uint32_t kNoText = 0xFFFFFFFDu;
+    static constexpr uint32_t kOnce = 0x80000000u;  // marks an index into onceTexts_
     static constexpr size_t kMaxLookups = 1 << 16;
 
     // The fill or the stroke colour, as the input sets it and as the output has it.
     struct Slot {
         SpaceKind kind = SpaceKind::Gray;
+        // It paints the RGB colour `rgb`: in an RGB space, an indexed space on
+        // an RGB base, or as an uncoloured pattern given an RGB colour.
+        bool paintsRgb = false;
         double rgb[3] = {0, 0, 0};
-        std::string_view space;   // operand of the last cs/CS ("/CS1"); empty for device operators
-        std::string_view setter;  // bytes of the RGB colour operator, operands included
-        int32_t pending = -1;     // edit of that operator, while its text follows its first use
+        std::string_view space;    // operand of the last cs/CS ("/CS1"); empty for device operators
+        std::string_view pattern;  // the uncoloured pattern's operand ("/P0"), when it is one
+        std::string_view setter;   // bytes of the RGB colour operator, operands included
+        int32_t pending = -1;      // edit of that operator, while its text follows its first use
         uint32_t outText = kForeign;
         bool spaceMatches = true;     // the output's colour space is the input's
         bool setterSetsSpace = true;  // rg, RG, cs, CS; false for sc/scn after a cs
         bool rgbShading = false;      // a shading pattern in an RGB space
-        bool rgbPattern = false;      // an uncoloured pattern painted in `rgb`
     };
     struct State {
         Slot fill, stroke;
         double fillOpacity = 1.0;
         std::string stateName;  // last gs, without "/" and decoded
         int textMode = 0;
+        std::string_view font, fontSize;  // operands of the last Tf
+        uint32_t outFont = kForeign;      // the output's own Tf where it differs from the input's
     };
     struct Edit {
         size_t position;
         size_t removed;
         uint32_t text;
-        // An sc/scn whose space the output no longer has in force: written
-        // after its cs/CS again unless its text is replaced.
-        uint32_t spacePrefix = kNoText;
+        // For a setter no painting decided. With conversion on: its colour
+        // converted, so that no RGB operator is left. Otherwise, for an sc/scn
+        // whose space the output no longer has in force: its cs/CS, written
+        // before it again.
+        uint32_t undecided = kNoText;
     };
     // What one side of a painting operation needs in force.
     struct Need {
@@ -154,20 +171,39 @@ class ContentRecolor {
         return content_.substr(token.start, token.end - token.start);
     }
     std::string_view editText(const Edit& edit);
+    // Reads tokens from where the last call stopped; with `target`, stops
+    // after the first break at or after it and returns that place.
+    size_t scanTokens(bool finished, size_t target);
+    void skim();
     void dispatch(Op op, const ContentToken& word);
-    void noteBreak(Op op, const ContentToken& word);
-    void setRgb(Slot& slot, size_t start, size_t end, const double* rgb);
-    void setSpace(Slot& slot, size_t end);
+    bool atBreak(Op op) const;
+    // For release(): the texts of colours set before the boundary become
+    // final, views into the window move into storage of their own, and
+    // every position moves back by the boundary.
+    void settle();
+    void sortEdits();
+    void forget(size_t boundary);
+    void rehome(State& state, std::deque<std::string>& store);
+    void setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
+                std::string_view pattern = {});
+    void setSpace(Slot& slot, bool stroke, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
+    bool rgbComponents(const Slot& slot, double* rgb, std::string_view& pattern);
+    void decideUnused();
     void paintPath(bool fills, bool strokes, Op op, const ContentToken& word);
     void paintText(Op op, const ContentToken& word);
     void paintTextCopies(bool fills, bool strokes, const Need& fill, const Need& stroke,
                          const ContentToken& word);
+    bool textPlaceKnown(Op op) const;
+    QPDFObjectHandle ownColourFont();
+    void paintGlyphs(QPDFObjectHandle font);
 
     Need need(const Slot& slot);
     uint32_t sideText(const Slot& slot, const Need& need, const ColorSpec* color, bool stroke,
                       bool inserted);
     uint32_t formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
+                            bool stroke);
+    std::string patternText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
     uint32_t spaceText(const Slot& slot, bool stroke);
@@ -183,11 +219,12 @@ class ContentRecolor {
     void paintForm(QPDFObjectHandle form);
     void setPattern(Slot& slot);
     void countShadingFill(bool fills, bool strokes);
-    void countPatternRgb(const Slot& slot, bool stroke);
     void inlineImage();
     void paintStencil(size_t start);
 
     uint32_t intern(const std::string& text);
+    // A text used once (a path's copies): dropped with the window it belongs to.
+    uint32_t once(std::string text);
     void insert(size_t position, uint32_t text) { edits_.push_back({position, 0, text}); }
     bool operandNumbers(size_t count, double* values) const;
 
@@ -197,9 +234,21 @@ class ContentRecolor {
     FormRecolor* forms_;
     bool recordUses_;
     std::string_view content_;
+    // Where reading goes on: the lexer's place, inside an array or
+    // dictionary operand, and whether the next token begins the operands.
+    size_t lexPosition_ = 0;
+    bool lexAfterImage_ = false;
+    int depth_ = 0;
+    bool fresh_ = true;
+    // Texts that views into an earlier window moved to; the older half is
+    // dropped once nothing points at it.
+    std::deque<std::string> homes_[2];
+    int home_ = 0;
+    char lastByte_ = ' ';            // the last byte of the windows released before this one
     size_t imageStart_ = 0;          // where the last BI begins
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
+    mutable OperandMemo numbers_;
     size_t operandsStart_ = 0;
     State state_;
     std::vector<State> saved_;
@@ -213,11 +262,16 @@ class ContentRecolor {
     bool inText_ = false;
     std::vector<std::string_view> textMoves_;
     bool shownSinceMove_ = false;
+    // A T* among the moves, and the leading changed after it: replaying the
+    // moves would place the line elsewhere.
+    bool nextLineMoved_ = false, leadingChanged_ = false;
+    bool clipShown_ = false;  // text that clips was shown: ET would apply that clip
+    // The last font looked up, and whether it is a Type 3 font with glyphs of their own colour.
+    std::string_view fontLookedUp_;
+    QPDFObjectHandle ownColourFont_ = QPDFObjectHandle::newNull();
     std::vector<Edit, LargeAllocator<Edit>> edits_;
-    // Where the content could be divided, every kBreakSpacing bytes or so.
-    static constexpr size_t kBreakSpacing = size_t(64) << 10;
-    std::vector<size_t> breaks_;
     std::vector<std::string, LargeAllocator<std::string>> texts_;
+    std::vector<std::string> onceTexts_;
     std::unordered_map<std::string, uint32_t> textIds_;
     std::string scratch_;
     // Formatted colour texts by what they depend on.
@@ -225,16 +279,19 @@ class ContentRecolor {
         const ColorSpec* color;
         uint32_t key;
         bool stroke;
-        uint64_t rgb[3];  // the components' bits
+        uint64_t rgb[3];      // the components' bits
+        std::string pattern;  // an uncoloured pattern's operand
         bool operator==(const TextKey& other) const {
             return color == other.color && key == other.key && stroke == other.stroke &&
-                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2];
+                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2] &&
+                   pattern == other.pattern;
         }
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const {
             size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
             for (uint64_t part : k.rgb) h = (h ^ part) * 0x100000001B3ull;
+            h ^= std::hash<std::string>()(k.pattern);
             return h ^ size_t(k.stroke);
         }
     };

@@ -21,7 +21,7 @@ void appendBits(std::string& to, double value) {
 
 void appendSlot(std::string& to, const InheritedSlot& slot) {
     to += static_cast<char>(slot.kind);
-    if (slot.kind != SpaceKind::Rgb) return;
+    if (!slot.paintsRgb) return;
     for (double component : slot.rgb) appendBits(to, component);
     to += slot.setterSetsSpace ? 'S' : 's';
     to += slot.original ? 'O' : 'o';
@@ -50,7 +50,8 @@ std::string InheritedState::signature() const {
 void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke) {
     slot = Slot{};
     slot.kind = from.kind;
-    if (from.kind != SpaceKind::Rgb) return;
+    if (!from.paintsRgb) return;
+    slot.paintsRgb = true;
     std::copy(from.rgb, from.rgb + 3, slot.rgb);
     slot.setterSetsSpace = from.setterSetsSpace;
     std::string& setter = inheritedTexts_[stroke ? 1 : 0];
@@ -69,7 +70,10 @@ void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke)
 InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
     InheritedSlot out;
     out.kind = slot.kind;
-    if (slot.kind != SpaceKind::Rgb) return out;
+    // An uncoloured pattern's colour is not passed on: the pattern is a
+    // resource of the painter's. The form paints with the output's colour.
+    if (!slot.paintsRgb || !slot.pattern.empty()) return out;
+    out.paintsRgb = true;
     // The operator's text is decided here, before the form that uses it.
     if (slot.pending >= 0 && edits_[slot.pending].text == kPending)
         edits_[slot.pending].text = selfContained(slot, stroke, false);
@@ -135,20 +139,6 @@ void ContentRecolor::setPattern(Slot& slot) {
         return;
     }
     QPDFObjectHandle paint = dict.getKey("/PaintType");
-    if (paint.isInteger() && paint.getIntValue() == 2) {
-        // An uncoloured cell paints in the colour given here, which stays as
-        // it is: in an RGB base space it still paints RGB, and is counted so.
-        QPDFObjectHandle space = resources_.colorSpaceObject(decodeName(slot.space));
-        double values[4];
-        if (space.isArray() && space.getArrayNItems() >= 2 &&
-            kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb && operands_.size() == 4) {
-            operands_.pop_back();
-            slot.rgbPattern = operandNumbers(3, values);
-            operands_.push_back(operand);
-            if (slot.rgbPattern) std::copy(values, values + 3, slot.rgb);
-        }
-        return;
-    }
     if (!pattern.isStream() || forms_ == nullptr || !paint.isInteger() || paint.getIntValue() != 1)
         return;
     // A coloured cell starts from the initial graphics state.
@@ -160,8 +150,6 @@ void ContentRecolor::setPattern(Slot& slot) {
 }
 
 void ContentRecolor::countShadingFill(bool fills, bool strokes) {
-    if (fills) countPatternRgb(state_.fill, false);
-    if (strokes) countPatternRgb(state_.stroke, true);
     if (fills && state_.fill.kind == SpaceKind::Pattern && state_.fill.rgbShading)
         ++counts_.rgbShadings;
     if (strokes && state_.stroke.kind == SpaceKind::Pattern && state_.stroke.rgbShading)
@@ -193,7 +181,7 @@ void ContentRecolor::inlineImage() {
     }
     if (mask)
         paintStencil(imageStart_);
-    else if (kind == SpaceKind::Rgb)
+    else if (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb)
         ++counts_.rgbImages;
 }
 

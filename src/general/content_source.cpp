@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 
@@ -26,17 +27,28 @@ size_t sizeHint(QPDFObjectHandle& stream) {
     return static_cast<size_t>(std::min<uintmax_t>(hint, fileSize * (compressed ? 16 : 1)));
 }
 
-// Appends what qpdf decodes to the buffer.
+// Appends what qpdf decodes to the buffer. qpdf turns an exception in a
+// pipeline into a warning and a failed decoding, so running out of memory is
+// remembered here and thrown again once qpdf returns.
 class Collect : public Pipeline {
   public:
     explicit Collect(InputBytes& into) : Pipeline("content stream", nullptr), into_(into) {}
     void write(unsigned char const* data, size_t length) override {
-        into_.append(reinterpret_cast<const char*>(data), length);
+        try {
+            into_.append(reinterpret_cast<const char*>(data), length);
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;
+            throw;
+        }
     }
     void finish() override {}
+    void throwIfOutOfMemory() const {
+        if (outOfMemory_) throw std::bad_alloc();
+    }
 
   private:
     InputBytes& into_;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace
@@ -49,19 +61,12 @@ void readStreamData(QPDFObjectHandle stream, InputBytes& into) {
     into.reserve(into.size() + sizeHint(stream));
     Collect collect(into);
     bool filtered = false;
-    if (!stream.pipeStreamData(&collect, &filtered, 0, qpdf_dl_generalized) || !filtered)
+    // Every filter qpdf decodes: RunLengthDecode is one of its "specialized" ones.
+    bool read = stream.pipeStreamData(&collect, &filtered, 0, qpdf_dl_all);
+    collect.throwIfOutOfMemory();
+    if (!read || !filtered)
         throw std::runtime_error("cannot decode the content stream, object " +
                                  stream.getObjGen().unparse(' '));
-}
-
-void readPageContents(QPDFPageObjectHelper& page, InputBytes& into) {
-    std::vector<QPDFObjectHandle> streams = page.getPageContents();
-    if (streams.size() == 1) return readStreamData(streams.front(), into);
-    size_t hint = 0;
-    for (QPDFObjectHandle& stream : streams) hint += sizeHint(stream) + 1;
-    into.reserve(into.size() + hint);
-    Collect collect(into);
-    page.pipeContents(&collect);
 }
 
 }  // namespace tint

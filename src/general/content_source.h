@@ -3,7 +3,6 @@
 #pragma once
 
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/input_bytes.h"
 
@@ -15,8 +14,5 @@ bool isFiltered(QPDFObjectHandle stream);
 // Appends the decoded data of `stream` to `into`; throws when qpdf cannot
 // decode it, as getStreamData does.
 void readStreamData(QPDFObjectHandle stream, InputBytes& into);
-
-// Appends the page's content streams, joined as a reader joins them.
-void readPageContents(QPDFPageObjectHelper& page, InputBytes& into);
 
 }  // namespace tint

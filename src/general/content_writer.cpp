@@ -1,103 +1,92 @@
-// Each piece of the new content is one stream whose data qpdf asks for when
-// it writes that stream; the input's decoded content is dropped after the last.
+// Pieces of the new page content, stored until qpdf writes them.
 #include "general/content_writer.h"
 
-#include <memory>
 #include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <stdexcept>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#include "general/content_recolor.h"
 
 namespace tint {
 
 namespace {
 
-struct Pieces {
-    ContentRecolor& recolor;
-    bool compress;
-    std::function<void()> release;
-    std::vector<bool> written;
-    size_t left;  // pieces not yet written
-};
-
-void write(Pipeline& to, std::string_view piece) {
+void write(Pipeline& to, std::string_view bytes) {
     // Pipelines take bytes they do not change through a non-const pointer.
-    to.write(reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
+    to.write(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
 }
-
-// Gathers the short stretches between edits: every write goes down qpdf's
-// whole pipeline stack, which costs more than copying the bytes.
-class Gathered {
-  public:
-    explicit Gathered(Pipeline& to) : to_(to) { buffer_.reserve(kSize); }
-    void operator()(std::string_view piece) {
-        if (buffer_.size() + piece.size() > kSize) flush();
-        if (piece.size() >= kSize)
-            write(to_, piece);
-        else
-            buffer_.append(piece);
-    }
-    void flush() {
-        if (!buffer_.empty()) write(to_, buffer_);
-        buffer_.clear();
-    }
-
-  private:
-    static constexpr size_t kSize = 64 * 1024;
-    Pipeline& to_;
-    std::string buffer_;
-};
 
 }  // namespace
 
-void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, ContentRecolor& recolor,
-                        bool compress, std::function<void()> release, size_t pieceBytes) {
-#if defined(__GLIBC__)
-    // qpdf's writer takes a new buffer for each piece; below glibc's mmap
-    // threshold they are reused from the heap instead of faulted in anew.
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * pieceBytes));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * pieceBytes));
-#endif
-    std::vector<size_t> bounds = recolor.breaks(pieceBytes);
-    bounds.insert(bounds.begin(), 0);
-    bounds.push_back(recolor.contentSize());
-    auto pieces =
-        std::make_shared<Pieces>(Pieces{recolor, compress, std::move(release),
-                                        std::vector<bool>(bounds.size() - 1), bounds.size() - 1});
+PieceStore::~PieceStore() {
+    if (spill_ != nullptr) std::fclose(spill_);
+}
+
+size_t PieceStore::add(std::string bytes) {
+    Stored piece;
+    piece.length = bytes.size();
+    if (inMemory_ + bytes.size() > memoryBudget_) {
+        if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr)
+            throw std::runtime_error("cannot create a temporary file for the new content");
+        if (std::fseek(spill_, spilled_, SEEK_SET) != 0 ||
+            std::fwrite(bytes.data(), 1, bytes.size(), spill_) != bytes.size())
+            throw std::runtime_error("cannot write the new content to a temporary file");
+        piece.offset = spilled_;
+        spilled_ += static_cast<long>(bytes.size());
+    } else {
+        inMemory_ += bytes.size();
+        piece.bytes = std::move(bytes);
+    }
+    pieces_.push_back(std::move(piece));
+    return pieces_.size() - 1;
+}
+
+void PieceStore::write(size_t index, Pipeline& to) const {
+    const Stored& piece = pieces_.at(index);
+    if (piece.offset < 0) {
+        tint::write(to, piece.bytes);
+        return;
+    }
+    if (std::fflush(spill_) != 0 || std::fseek(spill_, piece.offset, SEEK_SET) != 0)
+        throw std::runtime_error("cannot read the new content back from its temporary file");
+    char block[1 << 16];
+    for (size_t left = piece.length; left > 0;) {
+        size_t got = std::fread(block, 1, std::min(left, sizeof block), spill_);
+        if (got == 0)
+            throw std::runtime_error("cannot read the new content back from its temporary file");
+        tint::write(to, std::string_view(block, got));
+        left -= got;
+    }
+}
+
+void ContentPieces::endPiece() {
+    const size_t gathered = current_.size();
+    std::string piece;
+    if (compress_) {
+        Pl_String into("content piece", nullptr, piece);
+        Pl_Flate flate("content piece", &into, Pl_Flate::a_deflate);
+        tint::write(flate, current_);
+        flate.finish();
+    } else {
+        piece = std::move(current_);
+    }
+    // Room for a piece and the edits' growth, so that gathering the next one
+    // seldom grows the buffer (each growth copies what it holds).
+    current_ = std::string();
+    current_.reserve(gathered + gathered / 4);
+    pieces_.push_back(store_->add(std::move(piece)));
+}
+
+void replacePageContent(QPDF& pdf, QPDFPageObjectHelper& page, const ContentPieces& pieces) {
     QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
-        auto provide = [pieces, i, from = bounds[i], to = bounds[i + 1]](Pipeline* sink) {
-            // Once the last piece is written the input's content is gone.
-            if (pieces->written[i]) throw std::logic_error("page content asked for twice");
-            pieces->written[i] = true;
-            auto assemble = [&](Pipeline& pipeline) {
-                Gathered gathered(pipeline);
-                pieces->recolor.assemble(from, to,
-                                         [&](std::string_view piece) { gathered(piece); });
-                gathered.flush();
-            };
-            if (pieces->compress) {
-                Pl_Flate flate("content", sink, Pl_Flate::a_deflate);
-                assemble(flate);
-                flate.finish();
-            } else {
-                assemble(*sink);
-                sink->finish();
-            }
-            if (--pieces->left == 0) pieces->release();
+    for (size_t i = 0; i < pieces.count(); ++i) {
+        auto provide = [store = pieces.store(), stored = pieces.storedAs(i)](Pipeline* sink) {
+            store->write(stored, *sink);
+            sink->finish();
         };
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-        stream.replaceStreamData(
-            std::function<void(Pipeline*)>(provide),
-            compress ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull(),
-            QPDFObjectHandle::newNull());
+        stream.replaceStreamData(std::function<void(Pipeline*)>(provide),
+                                 pieces.compressed() ? QPDFObjectHandle::newName("/FlateDecode")
+                                                     : QPDFObjectHandle::newNull(),
+                                 QPDFObjectHandle::newNull());
         contents.appendItem(stream);
     }
     // One piece stays a single stream, as the input's was.

@@ -1,14 +1,16 @@
-// Forms and tiling-pattern cells recoloured as they are painted: one copy per
-// distinct recolouring, made once for the run; the originals never change, so
-// nothing another page shows changes either.
+// Forms, tiling-pattern cells and Type 3 glyphs recoloured as they are
+// painted: one copy per distinct recolouring, made once for the run; the
+// originals never change, so nothing another page shows changes either.
 #pragma once
 
+#include <array>
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <string>
 #include <vector>
 
 #include "general/content_recolor.h"
+#include "pdf/input_bytes.h"
 
 namespace tint {
 
@@ -18,7 +20,8 @@ class RunContext;
 
 class FormRecolor {
   public:
-    // `inputSize` bounds the content read for forms, however often they are painted.
+    // `inputSize` bounds the recolouring of forms (what it reads, writes and
+    // keeps), however often and in however many ways they are painted.
     FormRecolor(QPDF& pdf, RunContext& run, InkNames& inks, size_t inputSize);
 
     struct Result {
@@ -30,18 +33,43 @@ class FormRecolor {
     // `inherited` in force from content that reads `painter`.
     Result recolor(QPDFObjectHandle stream, const InheritedState& inherited, ResourceSet& painter);
 
+    // A Type 3 font's glyphs as shown with `inherited` in force from content
+    // that reads `painter` (`name` is the font's resource name there): the
+    // glyph procedures that set their own colour (d0) are recoloured like
+    // forms; those that take the text's (d1) are left as they are.
+    struct Glyphs {
+        QPDFObjectHandle copy =
+            QPDFObjectHandle::newNull();         // the font with its glyphs recoloured, or null
+        std::vector<RecolorCounts> counts;       // what each d0 glyph painted
+        std::array<int32_t, 256> glyphOfCode{};  // index into counts; -1: no d0 glyph
+    };
+    const Glyphs& recolorGlyphs(QPDFObjectHandle font, const std::string& name,
+                                const InheritedState& inherited, ResourceSet& painter);
+    // Whether a Type 3 font has glyph procedures that set their own colour.
+    bool paintsOwnColours(QPDFObjectHandle font, const std::string& name, ResourceSet& painter);
+
     InkNames& inks() { return inks_; }
 
     bool recordUses = false;  // counts keep where each key paints, for an inventory
 
   private:
     static constexpr size_t kMaxDepth = 32;
+    // What one recolouring keeps besides the bytes it reads and writes (its
+    // memo, resources and copy); it bounds how many a run makes.
+    static constexpr size_t kRecolorCost = 4096;
+
+    bool enter(QPDFObjGen id);
+    bool readContent(QPDFObjectHandle stream, InputBytes& data, const char* what);
+    void charge(size_t bytes, QPDFObjGen id);
+    std::string fontKey(QPDFObjectHandle font, const std::string& name, ResourceSet& painter);
 
     QPDF& pdf_;
     RunContext& run_;
     InkNames& inks_;
     size_t bytesLeft_;
     std::map<std::string, Result> done_;
+    std::map<std::string, Glyphs> glyphsDone_;
+    std::map<std::string, bool> ownColours_;
     std::vector<QPDFObjGen> painting_;  // the forms being recoloured, outermost first
     bool toldCycle_ = false, toldDepth_ = false;
 };

@@ -9,15 +9,16 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <set>
 #include <stdexcept>
 
+#include "general/annotation_recolor.h"
 #include "general/content_recolor.h"
 #include "general/content_source.h"
 #include "general/content_writer.h"
 #include "general/form_recolor.h"
 #include "general/ink_names.h"
 #include "general/output_pipeline.h"
+#include "general/page_stream.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
 #include "general/unselected_pages.h"
@@ -30,97 +31,18 @@ namespace tint {
 
 namespace {
 
-// The page's content streams, decoded and joined as a reader joins them.
-struct PageContent {
-    InputBytes joined;
-    std::string_view view() const { return joined; }
-    void release() { joined = InputBytes(); }
-};
-
 bool contentWasCompressed(QPDFPageObjectHelper& page) {
     for (QPDFObjectHandle stream : page.getPageContents())
         if (isFiltered(stream)) return true;
     return false;
 }
 
-// The page's content recoloured, kept until the writer has written it.
+// What recolouring a page found and made.
 struct PageWork {
     int64_t number = 0;
-    PageContent content;
     std::unique_ptr<ResourceSet> resources;
-    std::unique_ptr<ContentRecolor> recolor;
     RecolorCounts counts;
 };
-
-// The annotations of other pages, which must not change with this one's.
-std::set<QPDFObjGen> annotationsElsewhere(std::vector<QPDFPageObjectHelper>& pages,
-                                          const PageSelection& selection) {
-    std::set<QPDFObjGen> found;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (selection.contains(static_cast<int64_t>(i) + 1)) continue;
-        QPDFObjectHandle annotations = pages[i].getObjectHandle().getKey("/Annots");
-        if (!annotations.isArray()) continue;
-        for (QPDFObjectHandle annotation : annotations.aitems())
-            if (annotation.isIndirect()) found.insert(annotation.getObjGen());
-    }
-    return found;
-}
-
-// The normal appearances of the page's annotations, recoloured like forms
-// painted from the initial graphics state.
-void recolorAnnotations(QPDF& pdf, QPDFPageObjectHelper& page, FormRecolor& forms, PageWork& work,
-                        const std::set<QPDFObjGen>& elsewhere) {
-    QPDFObjectHandle pageObject = page.getObjectHandle();
-    QPDFObjectHandle annotations = pageObject.getKey("/Annots");
-    if (!annotations.isArray()) return;
-    bool ownArray = false;
-    int count = annotations.getArrayNItems();
-    for (int i = 0; i < count; ++i) {
-        QPDFObjectHandle annotation = annotations.getArrayItem(i);
-        if (!annotation.isDictionary()) continue;
-        QPDFObjectHandle appearances = annotation.getKey("/AP");
-        if (!appearances.isDictionary()) continue;
-        QPDFObjectHandle normal = appearances.getKey("/N");
-        // Every appearance is recoloured; only the one shown is counted.
-        QPDFObjectHandle flags = annotation.getKey("/F");
-        bool hidden = flags.isInteger() && (flags.getIntValue() & 2) != 0;
-        QPDFObjectHandle shownState = annotation.getKey("/AS");
-        auto recolor = [&](QPDFObjectHandle stream, bool shown) {
-            FormRecolor::Result result = forms.recolor(stream, InheritedState{}, *work.resources);
-            if (shown && !hidden)
-                work.counts.add(result.counts, "annotation " + std::to_string(i + 1));
-            return result.copy;
-        };
-        QPDFObjectHandle newNormal = QPDFObjectHandle::newNull();
-        if (normal.isStream()) {
-            newNormal = recolor(normal, true);
-        } else if (normal.isDictionary()) {
-            // Appearance states, such as a check box's /On and /Off.
-            for (const std::string& key : normal.getKeys()) {
-                QPDFObjectHandle state = normal.getKey(key);
-                if (!state.isStream()) continue;
-                QPDFObjectHandle copy =
-                    recolor(state, shownState.isName() && shownState.getName() == key);
-                if (copy.isNull()) continue;
-                if (newNormal.isNull()) newNormal = normal.shallowCopy();
-                newNormal.replaceKey(key, copy);
-            }
-        }
-        if (newNormal.isNull()) continue;
-        QPDFObjectHandle newAppearances = appearances.shallowCopy();
-        newAppearances.replaceKey("/N", newNormal);
-        if (annotation.isIndirect() && elsewhere.count(annotation.getObjGen())) {
-            annotation = pdf.makeIndirectObject(annotation.shallowCopy());
-            if (!ownArray) {
-                annotations = annotations.shallowCopy();
-                pageObject.replaceKey("/Annots", annotations);
-                ownArray = true;
-            }
-            annotations.setArrayItem(i, annotation);
-        }
-        annotation.replaceKey("/AP", newAppearances);
-    }
-}
 
 void logPage(RunContext& run, const PageWork& work) {
     if (work.counts.firstColorOnly > 0)
@@ -156,18 +78,20 @@ void summarize(const std::vector<std::unique_ptr<PageWork>>& pages, RunSummary& 
 }
 
 // The pages the run leaves that paint in RGB, and how many there are.
-void findPagesLeft(QPDF& pdf, const PageSelection& selection, size_t inputSize,
+void findPagesLeft(QPDF& pdf, FileSource& input, const PageSelection& selection, size_t inputSize,
                    RunSummary& summary) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     summary.documentPages = pages.size();
-    summary.rgbPagesLeft = rgbPagesOutside(pdf, pages, selection, inputSize);
+    summary.rgbPagesLeft = rgbPagesOutside(pdf, input, pages, selection, inputSize);
 }
 
 // Recolours the selected pages in memory, each with what it shows; false
 // (the reason logged) for a selection the document does not have.
-bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
-                  const PageSelection& selection, bool annotations, bool replace,
-                  FormRecolor& forms, std::vector<std::unique_ptr<PageWork>>& work) {
+// With `store`, the pages get their new content; without, they are only read.
+bool recolorPages(QPDF& pdf, FileSource& input, RunContext& run, const std::string& inputPath,
+                  const PageSelection& selection, bool annotations,
+                  const std::shared_ptr<PieceStore>& store, FormRecolor& forms,
+                  std::vector<std::unique_ptr<PageWork>>& work) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     if (pages.empty()) {
         run.log.logMessage(Error, "%s has no pages", inputPath.c_str());
@@ -179,28 +103,22 @@ bool recolorPages(QPDF& pdf, RunContext& run, const std::string& inputPath,
                            pages.size(), pages.size() == 1 ? "" : "s");
         return false;
     }
-    std::set<QPDFObjGen> elsewhere;
-    if (annotations) elsewhere = annotationsElsewhere(pages, selection);
+    std::optional<AnnotationRecolor> annotationRecolor;
+    if (annotations) annotationRecolor.emplace(pdf, run, forms, pages, selection);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!selection.contains(static_cast<int64_t>(i) + 1)) continue;
         QPDFPageObjectHelper& page = pages[i];
         auto& one = *work.emplace_back(std::make_unique<PageWork>());
         one.number = static_cast<int64_t>(i) + 1;
-        readPageContents(page, one.content.joined);
         one.resources = std::make_unique<ResourceSet>(pdf, forms.inks(), page.getObjectHandle(),
                                                       page.getAttribute("/Resources", false));
-        one.recolor =
-            std::make_unique<ContentRecolor>(run, *one.resources, one.content.view(), &forms);
-        one.recolor->scan();
-        one.counts.add(one.recolor->counts());
-        if (replace && one.recolor->changed()) {
-            PageContent* content = &one.content;
-            replacePageContent(pdf, page, *one.recolor, contentWasCompressed(page),
-                               [content] { content->release(); });
-        } else {
-            one.content.release();
-        }
-        if (annotations) recolorAnnotations(pdf, page, forms, one, elsewhere);
+        ContentRecolor recolor(run, *one.resources, std::string_view(), &forms);
+        std::optional<ContentPieces> pieces;
+        if (store) pieces.emplace(contentWasCompressed(page), store);
+        PageStream(recolor, pieces ? &*pieces : nullptr, kContentPieceBytes, input).readPage(page);
+        one.counts.add(recolor.counts());
+        if (store && recolor.changed()) replacePageContent(pdf, page, *pieces);
+        if (annotations) annotationRecolor->recolorPage(page, *one.resources, one.counts);
         one.resources->install();
         logPage(run, one);
     }
@@ -218,7 +136,8 @@ size_t fileSize(const std::string& path) {
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
                      const PageSelection& selection, bool annotations, RunSummary* kept) {
     QPDF pdf;
-    if (!openPdf(pdf, inputPath, run)) return -1;
+    std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
+    if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
@@ -228,10 +147,11 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = kept != nullptr;
-        if (!recolorPages(pdf, run, inputPath, selection, annotations, true, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations,
+                          std::make_shared<PieceStore>(), forms, work))
             return -1;
         summarize(work, summary);
-        findPagesLeft(pdf, selection, fileSize(inputPath), summary);
+        findPagesLeft(pdf, *input, selection, fileSize(inputPath), summary);
         summary.inks = inks.names();
         reportSummary(run, summary);
 
@@ -282,16 +202,18 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
 bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& selection,
                       bool annotations, RunSummary& summary) {
     QPDF pdf;
-    if (!openPdf(pdf, inputPath, run)) return false;
+    std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
+    if (!input) return false;
     try {
         std::vector<std::unique_ptr<PageWork>> work;
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = true;
-        if (!recolorPages(pdf, run, inputPath, selection, annotations, false, forms, work))
+        if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, nullptr, forms,
+                          work))
             return false;
         summarize(work, summary);
-        findPagesLeft(pdf, selection, fileSize(inputPath), summary);
+        findPagesLeft(pdf, *input, selection, fileSize(inputPath), summary);
         summary.inks = inks.names();
         reportPagesLeft(run, summary.rgbPagesLeft, true);
     } catch (const std::bad_alloc&) {

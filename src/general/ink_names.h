@@ -1,11 +1,15 @@
-// The Separation spaces of one run: one object per ink, under one name in
-// every resources that uses it, so that equal colour texts mean equal inks.
+// The Separation spaces of one run, and the pattern spaces uncoloured patterns
+// are painted in: one object each, under one name in every resources that
+// uses it, so that equal colour texts mean equal inks.
 #pragma once
 
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <string>
 #include <vector>
+
+#include "config/color_records.h"
+#include "policy/color_operators.h"
 
 namespace tint {
 
@@ -21,6 +25,12 @@ class InkNames {
     };
     // The ink's space, made on first use; null when the configuration lacks it.
     const Ink* ink(const std::string& spotName);
+    // The pattern colour space an uncoloured pattern is painted in with
+    // `color` (null: converted), made on first use; null for an ink the
+    // configuration lacks.
+    const Ink* patternSpace(const ColorSpec* color);
+    // The Separation space of the colorant None, which never marks.
+    const Ink& noneSpace();
     // A name no ink has, nor will have.
     std::string spareName() { return "CS" + std::to_string(next_++); }
 
@@ -36,6 +46,8 @@ class InkNames {
     QPDF& pdf_;
     RunContext& run_;
     std::map<std::string, Ink> inks_;
+    std::map<std::pair<PatternBase, std::string>, Ink> patternSpaces_;  // by base and ink name
+    Ink none_;
     int next_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <qpdf/QPDFExc.hh>
 
 #include "run/run_context.h"
@@ -14,30 +15,42 @@ namespace tint {
 
 namespace {
 
-// 0 when the path names a file that can be read, else the system's reason;
+// The file as qpdf's input, or null with the system's reason in `reason`;
 // qpdf's own message for a missing file names neither the file nor the cause plainly.
-int readableFile(const std::string& path) {
+std::shared_ptr<FileSource> openSource(const std::string& path, int& reason) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        reason = errno;
+        return nullptr;
+    }
     struct stat facts {};
-    int reason = ::fstat(fd, &facts) != 0 ? errno : S_ISDIR(facts.st_mode) ? EISDIR : 0;
-    ::close(fd);
-    return reason;
+    reason = ::fstat(fd, &facts) != 0 ? errno : S_ISDIR(facts.st_mode) ? EISDIR : 0;
+    if (reason != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_shared<FileSource>(path, fd, qpdf_offset_t(facts.st_size));
 }
 
 }  // namespace
 
-bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
-    if (int reason = readableFile(path); reason != 0) {
+std::shared_ptr<FileSource> openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
+    int reason = 0;
+    std::shared_ptr<FileSource> source = openSource(path, reason);
+    if (!source) {
         run.log.logFileError(reason, "Cannot open input file: %s", path.c_str());
-        return false;
+        return nullptr;
     }
     // Warnings are collected and logged, never printed by qpdf itself.
     pdf.setSuppressWarnings(true);
     try {
-        pdf.processFile(path.c_str());
+        pdf.processInputSource(source);
+        // Counting the objects once settles qpdf's table of them: without it
+        // qpdf 11 walks every object again for each new stream, which makes a
+        // copy per annotation appearance quadratic.
+        pdf.getObjectCount();
         logRepairs(pdf, run);
-        return true;
+        return source;
     } catch (const QPDFExc& e) {
         logRepairs(pdf, run);
         if (e.getErrorCode() == qpdf_e_password)
@@ -51,7 +64,7 @@ bool openPdf(QPDF& pdf, const std::string& path, RunContext& run) {
         logRepairs(pdf, run);
         run.log.logMessage(Error, "Cannot read PDF file %s: %s", path.c_str(), e.what());
     }
-    return false;
+    return nullptr;
 }
 
 void logRepairs(QPDF& pdf, RunContext& run) {

@@ -1,9 +1,13 @@
 // Reading and extending a page's or form's /Resources through qpdf.
 #include "general/resource_set.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <qpdf/Buffer.hh>
 
 #include "general/ink_names.h"
+#include "policy/color_policy.h"
 #include "policy/derived_state.h"
 #include "run/run_context.h"
 #include "text/pdf_name.h"
@@ -39,6 +43,20 @@ QPDFObjectHandle ownCopy(QPDFObjectHandle parent, const char* key, QPDFObjectHan
     return value;
 }
 
+// Whether two dictionaries have the same keys with the same values, /Type apart.
+bool sameEntries(QPDFObjectHandle a, QPDFObjectHandle b) {
+    auto keys = [](QPDFObjectHandle dictionary) {
+        std::set<std::string> all = dictionary.getKeys();
+        all.erase("/Type");
+        return all;
+    };
+    std::set<std::string> names = keys(a);
+    if (names != keys(b)) return false;
+    for (const std::string& name : names)
+        if (a.getKey(name).unparseResolved() != b.getKey(name).unparseResolved()) return false;
+    return true;
+}
+
 }  // namespace
 
 SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
@@ -49,6 +67,9 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     if (family == "/CalRGB") return SpaceKind::Rgb;
     if (family == "/CalGray") return SpaceKind::Gray;
     if (family == "/Pattern") return SpaceKind::Pattern;
+    if ((family == "/Indexed" || family == "/I") && space.getArrayNItems() >= 2)
+        return kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb ? SpaceKind::IndexedRgb
+                                                                          : SpaceKind::Other;
     if (family == "/ICCBased" && space.getArrayNItems() >= 2) {
         QPDFObjectHandle profile = space.getArrayItem(1);
         if (!profile.isStream()) return SpaceKind::Other;
@@ -122,7 +143,7 @@ StateFacts ResourceSet::graphicsState(const std::string& name) {
     if (state.isDictionary()) {
         facts.known = true;
         double opacity = 0;
-        if (numberValue(state.getKey("/ca"), opacity)) facts.fillOpacity = opacity;
+        if (numberValue(state.getKey("/ca"), opacity)) facts.fillOpacity = unitInterval(opacity);
     }
     states_.emplace(name, facts);
     return facts;
@@ -152,17 +173,71 @@ std::string ResourceSet::freshName(const char* category, const char* prefix) {
 }
 
 std::string ResourceSet::separation(const std::string& spotName) {
-    auto found = separations_.find(spotName);
-    if (found != separations_.end()) return found->second;
     const InkNames::Ink* ink = inks_.ink(spotName);
-    if (ink == nullptr) return {};
-    std::string name = ink->name;
+    return ink == nullptr ? std::string() : runSpace(*ink, SpaceKind::Other);
+}
+
+std::string ResourceSet::patternSpace(const ColorSpec* color) {
+    const InkNames::Ink* made = inks_.patternSpace(color);
+    return made == nullptr ? std::string() : runSpace(*made, SpaceKind::Pattern);
+}
+
+std::string ResourceSet::noneSpace() {
+    return runSpace(inks_.noneSpace(), SpaceKind::Other);
+}
+
+// A colour space of the run's under its run-wide name, or a fresh one where
+// these resources already use that name.
+std::string ResourceSet::runSpace(const InkNames::Ink& made, SpaceKind kind) {
+    auto found = runSpaces_.find(made.name);
+    if (found != runSpaces_.end()) return found->second;
+    std::string name = made.name;
     std::set<std::string>& used = namesInUse("/ColorSpace");
     if (used.count(name)) name = freshName("/ColorSpace", "");
     used.insert(name);
-    added_["/ColorSpace"][name] = ink->space;
-    separations_.emplace(spotName, name);
+    added_["/ColorSpace"][name] = made.space;
+    spaces_[name] = kind;
+    runSpaces_.emplace(made.name, name);
     return name;
+}
+
+bool ResourceSet::indexedColor(const std::string& name, double index, double* rgb) {
+    auto [found, added] = palettes_.try_emplace(name);
+    Palette& palette = found->second;
+    if (added) {
+        QPDFObjectHandle space = colorSpaceObject(name);
+        if (kindOfSpaceObject(space) != SpaceKind::IndexedRgb || space.getArrayNItems() < 4)
+            return false;
+        QPDFObjectHandle highest = space.getArrayItem(2);
+        QPDFObjectHandle lookup = space.getArrayItem(3);
+        if (!highest.isInteger() || highest.getIntValue() < 0 || highest.getIntValue() > 255)
+            return false;
+        palette.highest = static_cast<int>(highest.getIntValue());
+        if (lookup.isString()) {
+            palette.table = lookup.getStringValue();
+        } else if (lookup.isStream()) {
+            try {
+                std::shared_ptr<Buffer> data = lookup.getStreamData(qpdf_dl_all);
+                palette.table.assign(reinterpret_cast<const char*>(data->getBuffer()),
+                                     std::min<size_t>(data->getSize(), 3 * 256));
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+        // A short table paints black where it has no bytes.
+        palette.table.resize(3 * (static_cast<size_t>(palette.highest) + 1), '\0');
+        palette.read = true;
+    }
+    if (!palette.read) return false;
+    double rounded = std::round(index);
+    int chosen = !(rounded > 0) ? 0 : rounded > palette.highest ? palette.highest : int(rounded);
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<unsigned char>(palette.table[3 * size_t(chosen) + i]) / 255.0;
+    return true;
 }
 
 std::string ResourceSet::adoptSpace(const std::string& name, QPDFObjectHandle object) {
@@ -197,6 +272,9 @@ std::string ResourceSet::derivedState(const std::string& baseName, const ColorSp
     return name;
 }
 
+// A derived state is selected right after the state it derives from, inside
+// q/Q: it sets only what it changes, so the line width, dash, font and the
+// like stay as the content set them.
 std::string ResourceSet::makeDerivedState(const std::string& baseName, const ColorSpec& color,
                                           double opacity) {
     std::string base = baseName.empty() ? kDefaultStateName : baseName;
@@ -205,19 +283,22 @@ std::string ResourceSet::makeDerivedState(const std::string& baseName, const Col
     DerivedState derived = derivedStateFor(base, baseOpacity, color);
     if (derived.entries.empty()) return baseName;
     auto& states = added_["/ExtGState"];
-    if (states.count(derived.name) || graphicsState(derived.name).known) return derived.name;
+    if (states.count(derived.name)) return derived.name;
 
     QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle original =
-        baseName.empty() ? QPDFObjectHandle::newNull() : resource("/ExtGState", baseName);
-    if (original.isDictionary())
-        state = original.shallowCopy();
-    else
-        state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+    state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
     for (const auto& [key, value] : derived.entries)
         state.replaceKey("/" + key, QPDFObjectHandle::parse(value));
-    states[derived.name] = pdf_.makeIndirectObject(state);
-    return derived.name;
+    // A state of that name the resources already have is taken only when it
+    // sets exactly these entries (the output of an earlier run).
+    std::string name = derived.name;
+    QPDFObjectHandle existing = resource("/ExtGState", name);
+    if (existing.isDictionary()) {
+        if (sameEntries(existing, state)) return name;
+        name = freshName("/ExtGState", (name + "_").c_str());
+    }
+    states[name] = pdf_.makeIndirectObject(state);
+    return name;
 }
 
 void ResourceSet::install(QPDFObjectHandle owner) {

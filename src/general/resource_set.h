@@ -12,13 +12,14 @@
 #include <unordered_map>
 
 #include "config/color_records.h"
+#include "general/ink_names.h"
 
 namespace tint {
 
 class RunContext;
-class InkNames;
 
-enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, Other };
+// IndexedRgb: an /Indexed space on an RGB base, whose every index paints an RGB colour.
+enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, IndexedRgb, Other };
 
 // What a colour space object selects.
 SpaceKind kindOfSpaceObject(QPDFObjectHandle space);
@@ -28,7 +29,7 @@ bool paintsRgb(QPDFObjectHandle object);
 
 struct StateFacts {
     bool known = false;       // the name is in the resources' /ExtGState
-    double fillOpacity = -1;  // its /ca, or -1 when it sets none
+    double fillOpacity = -1;  // its /ca clamped to 0..1, or -1 when it sets none
 };
 
 class ResourceSet {
@@ -52,6 +53,17 @@ class ResourceSet {
     // The resource name of a spot colour's Separation space, made on first
     // use; empty when the configuration does not define the ink.
     std::string separation(const std::string& spotName);
+    // The resource name of the pattern space an uncoloured pattern is painted
+    // in with `color` (null: converted to CMYK); empty for an ink the
+    // configuration does not define.
+    std::string patternSpace(const ColorSpec* color);
+    // The resource name of the None separation, which paints nothing.
+    std::string noneSpace();
+
+    // The RGB colour (components 0..1) that `index` selects in the indexed
+    // space `name` on an RGB base; false when its table cannot be read. The
+    // index is rounded and kept within the table, as readers do.
+    bool indexedColor(const std::string& name, double index, double* rgb);
 
     // The state to paint `color` in when `baseName` is in force (empty: no
     // state was set here; `opacity` is then the fill opacity in force); the
@@ -77,6 +89,7 @@ class ResourceSet {
     QPDFObjectHandle resourceDictionary(const char* key);
     std::set<std::string>& namesInUse(const char* category);
     std::string freshName(const char* category, const char* prefix);
+    std::string runSpace(const InkNames::Ink& made, SpaceKind kind);
     std::string makeDerivedState(const std::string& baseName, const ColorSpec& color,
                                  double opacity);
 
@@ -88,6 +101,13 @@ class ResourceSet {
     std::map<std::string, SpaceKind> spaces_;
     std::map<std::string, StateFacts> states_;
     std::map<std::string, std::string> separations_;  // ink name -> resource name
+    std::map<std::string, std::string> runSpaces_;    // InkNames' name -> resource name
+    struct Palette {
+        bool read = false;
+        int highest = 0;
+        std::string table;  // three bytes per index
+    };
+    std::map<std::string, Palette> palettes_;
     // Category (/ColorSpace, /ExtGState, /XObject, /Pattern) -> name -> object.
     std::map<std::string, std::map<std::string, QPDFObjectHandle>> added_;
     std::map<std::string, std::set<std::string>> usedNames_;

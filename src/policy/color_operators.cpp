@@ -3,11 +3,14 @@
 
 #include <cmath>
 
+#include "policy/color_policy.h"
 #include "text/format_text.h"
 
 namespace tint {
 
-std::string convertedCmykOperands(double r, double g, double b) {
+std::string convertedCmykOperands(double red, double green, double blue) {
+    // Components outside 0..1 paint as the nearest bound, and so convert.
+    double r = unitInterval(red), g = unitInterval(green), b = unitInterval(blue);
     double k = 1.0 - std::fmax(r, std::fmax(g, b));
     double c = 0.0, m = 0.0, y = 0.0;
     if (k < 1.0) {
@@ -22,21 +25,60 @@ std::string convertedColor(double red, double green, double blue, bool stroke) {
     return convertedCmykOperands(red, green, blue) + (stroke ? " K" : " k");
 }
 
-std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
+std::string outputColorComponents(const ColorSpec& color) {
     switch (color.kind) {
         case ColorKind::Null:
         case ColorKind::Cmyk:
-            return formatText(stroke ? "%s K" : "%s k", color.value.c_str());
         case ColorKind::Rgb:
-            return formatText(stroke ? "%s RG" : "%s rg", color.value.c_str());
+            return color.value;
+        case ColorKind::Spot:
+            return formatText("%f", static_cast<double>(color.tint));
+        default:
+            return {};
+    }
+}
+
+std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
+    std::string components = outputColorComponents(color);
+    switch (color.kind) {
+        case ColorKind::Null:
+        case ColorKind::Cmyk:
+            return components + (stroke ? " K" : " k");
+        case ColorKind::Rgb:
+            return components + (stroke ? " RG" : " rg");
         case ColorKind::Spot: {
             std::string name(space);
-            double tint = color.tint;
-            return formatText(stroke ? "/%s CS %f SCN" : "/%s cs %f scn", name.c_str(), tint);
+            return "/" + name + (stroke ? " CS " : " cs ") + components +
+                   (stroke ? " SCN" : " scn");
         }
         default:
             return {};
     }
+}
+
+std::string processComponents(const ColorSpec& color, const SpotColorTable& inks) {
+    if (color.kind != ColorKind::Spot) return outputColorComponents(color);
+    auto found = inks.find(color.name);
+    if (found == inks.end()) return {};
+    const SpotColor& ink = found->second;
+    // The ink's alternate is linear in the tint, from no ink to its CMYK.
+    double tint = static_cast<double>(color.tint);
+    return formatText("%0.4f %0.4f %0.4f %0.4f", tint * ink.cyan, tint * ink.magenta,
+                      tint * ink.yellow, tint * ink.black);
+}
+
+PatternBase patternBase(const ColorSpec* color) {
+    if (color == nullptr) return PatternBase::Cmyk;
+    if (color->kind == ColorKind::Spot) return PatternBase::Ink;
+    return color->kind == ColorKind::Rgb ? PatternBase::Rgb : PatternBase::Cmyk;
+}
+
+std::string patternColorOperators(std::string_view space, std::string_view components,
+                                  std::string_view pattern, bool stroke) {
+    std::string text = "/";
+    text.append(space).append(stroke ? " CS " : " cs ");
+    text.append(components).append(" ").append(pattern).append(stroke ? " SCN" : " scn");
+    return text;
 }
 
 std::string conversionComment(uint32_t key, uint32_t rgb) {

@@ -1,6 +1,6 @@
 // The colour operators a page gets: the conversion of an RGB colour to CMYK,
-// the operators of an output colour for fills and strokes, and the comment
-// that records a converted colour.
+// the operators of an output colour for fills and strokes (for an uncoloured
+// pattern too), and the comment that records a converted colour.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 
 namespace tint {
 
-// The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets.
+// The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets;
+// components outside 0..1 convert as the nearest bound.
 std::string convertedCmykOperands(double red, double green, double blue);
 
 // The converted colour's operator: its operands and "K" (stroke) or "k".
@@ -21,6 +22,29 @@ std::string convertedColor(double red, double green, double blue, bool stroke);
 // fills (k, rg, scn); `space` is the resource name (without "/", escaped) of
 // a spot colour's Separation colour space. Empty for kinds without operators.
 std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke);
+
+// The components an output colour paints with: its CMYK or RGB values, or a
+// spot colour's tint. Empty for kinds without operators.
+std::string outputColorComponents(const ColorSpec& color);
+
+// The process colour (three RGB or four CMYK numbers) an output colour comes to
+// where only process colours can be written (a form field's /DA and /MK, which
+// readers take in gray, RGB or CMYK only): a spot colour gives its CMYK
+// equivalent at its tint. Empty for an ink `inks` lacks and kinds without
+// operators.
+std::string processComponents(const ColorSpec& color, const SpotColorTable& inks);
+
+// The base an uncoloured pattern's colour space needs for an output colour:
+// an ink's, RGB for RGB output colours, CMYK for any other (and for converted
+// colours).
+enum class PatternBase : uint8_t { Cmyk, Rgb, Ink };
+PatternBase patternBase(const ColorSpec* color);
+
+// The operators that paint the uncoloured pattern `pattern` (its operand,
+// "/P0") with `components` in the pattern colour space named `space`
+// (without "/", escaped).
+std::string patternColorOperators(std::string_view space, std::string_view components,
+                                  std::string_view pattern, bool stroke);
 
 // The comment appended to a converted colour, naming the key it replaced.
 std::string conversionComment(uint32_t key, uint32_t rgb);

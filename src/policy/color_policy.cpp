@@ -7,27 +7,24 @@ namespace tint {
 
 namespace {
 
-// A component scaled to 0..255 and rounded half away from zero; values out of
-// range are kept (they spill into the neighbouring byte) but bounded so the
-// conversion to an integer stays defined.
-uint32_t componentByte(double component) {
-    double scaled = std::round(component * 255.0);
-    if (!(scaled == scaled)) return 0;
-    if (scaled > 2147483647.0) scaled = 2147483647.0;
-    if (scaled < -2147483648.0) scaled = -2147483648.0;
-    return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+// A fraction scaled to 0..255 and rounded half away from zero.
+uint32_t unitByte(double value) {
+    return static_cast<uint32_t>(std::lround(unitInterval(value) * 255.0));
 }
 
 }  // namespace
 
+double unitInterval(double value) {
+    if (!(value > 0.0)) return 0.0;  // not a number too
+    return value < 1.0 ? value : 1.0;
+}
+
 uint32_t rgbValue(double red, double green, double blue) {
-    return (((componentByte(red) << 8) | componentByte(green)) << 8) | componentByte(blue);
+    return (((unitByte(red) << 8) | unitByte(green)) << 8) | unitByte(blue);
 }
 
 uint32_t alphaByte(double opacity) {
-    double scaled = std::round(opacity * 255.0);
-    if (!(scaled > 0.0)) return 0;
-    return scaled >= 255.0 ? 255 : static_cast<uint32_t>(scaled);
+    return unitByte(opacity);
 }
 
 ColorDecision ColorPolicy::decide(uint32_t key) const {

@@ -13,12 +13,16 @@
 
 namespace tint {
 
-// The RGB value 0xRRGGBB of three components, each scaled by 255 and rounded
-// half away from zero.
+// A colour component or an opacity as every viewer paints it: clamped to
+// 0..1; not a number gives 0.
+double unitInterval(double value);
+
+// The RGB value 0xRRGGBB of three components, each clamped to 0..1, scaled by
+// 255 and rounded half away from zero.
 uint32_t rgbValue(double red, double green, double blue);
 
-// A fill opacity as the key's alpha byte: scaled by 255 and rounded, clamped
-// to 0..255 (as readers clamp opacities); not a number gives 0.
+// A fill opacity as the key's alpha byte: clamped to 0..1, scaled by 255 and
+// rounded.
 uint32_t alphaByte(double opacity);
 
 // The key of an RGB value under an alpha byte. Each engine passes the alpha

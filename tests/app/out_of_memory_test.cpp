@@ -59,11 +59,13 @@ TEST(OutOfMemory, InputLargerThanTheLimitIsNotACannotOpen) {
     }
 }
 
-// While the output is written: the first megabyte buffer cannot be had.
-TEST(OutOfMemory, WhileWritingRemovesTheStagedFile) {
-    if (!FailingLargeAllocations::available()) GTEST_SKIP() << "no allocation hook in this build";
+namespace {
+
+// A run on a page of `content` where allocations of `failFrom` bytes or
+// more fail: one Error line, status -1, the previous output as it was.
+void expectMemoryErrorOn(const std::string& content, size_t failFrom) {
     TempDir dir;
-    writeFile(dir / "in.pdf", minimalPage("0.2 0.4 0.6 rg\n10 10 m\nf\n").build());
+    writeFile(dir / "in.pdf", minimalPage(content).build());
     writeFile(dir / "config.xml", kConfig);
     writeFile(dir / "out.pdf", "previous");
     fs::path previous = fs::current_path();
@@ -71,7 +73,7 @@ TEST(OutOfMemory, WhileWritingRemovesTheStagedFile) {
     const char* argv[] = {"tint_press", "in.pdf", "config.xml", "out.pdf"};
     int status = 0;
     {
-        FailingLargeAllocations failing(size_t{1} << 20);
+        FailingLargeAllocations failing(failFrom);
         status = runTool(4, const_cast<char**>(argv));
     }
     fs::current_path(previous);
@@ -82,4 +84,26 @@ TEST(OutOfMemory, WhileWritingRemovesTheStagedFile) {
     EXPECT_EQ(errors, std::vector<std::string>{"Error: Not enough memory to process in.pdf"});
     EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
     expectNothingStaged(dir);
+}
+
+}  // namespace
+
+// While the output is written, or while a page's content is read (inside
+// qpdf, which takes other exceptions there for faults of the data): the first
+// buffer of that size cannot be had.
+TEST(OutOfMemory, WhileReadingOrWritingRemovesTheStagedFile) {
+    if (!FailingLargeAllocations::available()) GTEST_SKIP() << "no allocation hook in this build";
+    std::string largePage;
+    while (largePage.size() < (size_t(2) << 20))
+        largePage += "0.2 0.4 0.6 rg\n10 10 m\n20 20 l\nf\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        size_t failFrom;
+    };
+    for (const Case& c : {Case{"writing", "0.2 0.4 0.6 rg\n10 10 m\nf\n", size_t(1) << 20},
+                          Case{"reading", largePage, size_t(256) << 10}}) {
+        SCOPED_TRACE(c.name);
+        expectMemoryErrorOn(c.content, c.failFrom);
+    }
 }

@@ -597,4 +597,20 @@ TEST(DecodeName, DecodesValidEscapesAndKeepsStrayHashes) {
     for (const auto& [token, name] : cases) EXPECT_EQ(decodeName(token), name) << token;
 }
 
+TEST(DecodeString, GivesTheBytesOfLiteralAndHexStrings) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"(ab)", "ab"},
+        {"(a\\(b\\)\\\\)", "a(b)\\"},
+        {"(\\n\\r\\t\\b\\f)", "\n\r\t\b\f"},
+        {"(\\101\\60\\0)", std::string("A0\0", 3)},
+        {"(\\1011)", "A1"},  // three octal digits at most
+        {"(a\\\nb)", "ab"},  // a line continuation
+        {"(\\q)", "q"},      // an unknown escape is the byte itself
+        {"<6162>", "ab"},
+        {"<6 1\n6>", "a`"},  // white space skipped; an odd last digit takes a 0
+        {"<>", ""},
+    };
+    for (const auto& [token, bytes] : cases) EXPECT_EQ(decodeString(token), bytes) << token;
+}
+
 }  // namespace

@@ -176,6 +176,10 @@ Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::p
     return script("render.py", {"plate", output.string(), ink, input.string(), colour});
 }
 
+Verdict textPlaced(const fs::path& input, const fs::path& output) {
+    return script("render.py", {"placed", input.string(), output.string()});
+}
+
 std::string spotConfig(const std::string& colour, const std::string& ink) {
     return "<PdfConfig>\n  <SpotColors>\n    <SpotColor name=\"" + ink +
            "\" color=\"cmyk(0,1,0,0)\"/>\n  </SpotColors>\n  <ColorMap>\n"

@@ -76,6 +76,10 @@ Verdict sameRender(const fs::path& first, const fs::path& second, const std::str
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);
 
+// render.py: what paints near black in `input` is in the same pixels in
+// `output`, in Ghostscript, MuPDF and poppler renders of page 1.
+Verdict textPlaced(const fs::path& input, const fs::path& output);
+
 // The configuration that maps `colour` (no alpha) to the spot ink `ink`.
 std::string spotConfig(const std::string& colour, const std::string& ink);
 

@@ -40,17 +40,29 @@ std::string streamText(QPDFObjectHandle stream) {
     return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
-// The copies a resources dictionary names (Fx…, Px…), with theirs inside braces.
+// The copies a resources dictionary names (Fx…, Px…), with theirs inside
+// braces; a font's are its glyph procedures.
 std::string copies(QPDFObjectHandle resources) {
     std::string text;
     if (!resources.isDictionary()) return text;
-    for (const char* category : {"/XObject", "/Pattern"}) {
+    for (const char* category : {"/XObject", "/Pattern", "/Font"}) {
         QPDFObjectHandle entries = resources.getKey(category);
         if (!entries.isDictionary()) continue;
         for (const std::string& key : entries.getKeys()) {
             if (key.size() < 3 || key[2] != 'x') continue;  // /Fx0, /Px0
             QPDFObjectHandle copy = entries.getKey(key);
-            text += " | " + key.substr(1) + ": " + streamText(copy);
+            text += " | " + key.substr(1) + ":";
+            if (!copy.isStream()) {
+                QPDFObjectHandle procs = copy.getKey("/CharProcs");
+                for (const std::string& glyph : procs.getKeys())
+                    text += " " + glyph.substr(1) + ": " + streamText(procs.getKey(glyph)) + ";";
+                QPDFObjectHandle own = copy.getKey("/Resources");
+                if (own.isDictionary() && own.getKey("/ColorSpace").isDictionary())
+                    for (const std::string& space : own.getKey("/ColorSpace").getKeys())
+                        text += " " + space;
+                continue;
+            }
+            text += " " + streamText(copy);
             QPDFObjectHandle own = copy.getDict().getKey("/Resources");
             QPDFObjectHandle spaces =
                 own.isDictionary() ? own.getKey("/ColorSpace") : QPDFObjectHandle::newNull();
@@ -66,7 +78,8 @@ std::string copies(QPDFObjectHandle resources) {
 // A page whose resources hold a half-transparent state /A, an ICC-based RGB
 // space /ICC and these forms: /F1 paints in the colour it inherits, /F2 sets
 // green, /F3 paints /F2, /F4 paints itself, /F5 paints what it inherits under
-// its own half opacity; /P1 is a coloured tiling pattern whose cell sets green.
+// its own half opacity; /P1 is a coloured tiling pattern whose cell sets green;
+// /T3 is a Type 3 font whose glyph a (d0) paints green and b (d1) the text's colour.
 class FormPage {
   public:
     FormPage() {
@@ -98,6 +111,16 @@ class FormPage {
         cell.replaceKey("/PaintType", QPDFObjectHandle::newInteger(1));
         cell.removeKey("/Subtype");
         resources.getKey("/Pattern").replaceKey("/P1", pattern);
+        QPDFObjectHandle t3 = QPDFObjectHandle::parse(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+            "/Encoding << /Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [10 10] "
+            "/CharProcs << >> >>");
+        t3.getKey("/CharProcs")
+            .replaceKey("/a", QPDFObjectHandle::newStream(&pdf, "10 0 d0 0 1 0 rg 0 0 5 5 re f"));
+        t3.getKey("/CharProcs")
+            .replaceKey("/b", QPDFObjectHandle::newStream(&pdf, "10 0 0 0 5 5 d1 0 0 5 5 re f"));
+        resources.replaceKey(
+            "/Font", QPDFObjectHandle::newDictionary({{"/T3", pdf.makeIndirectObject(t3)}}));
         QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
         run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
         run.config.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
@@ -176,7 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"NothingToChangeMakesNoCopy", "0 0 1 rg /F1 Do /A gs /F1 Do",
                  "0 0 1 rg /F1 Do /A gs /F1 Do", false},
         FormCase{"ColouredPatternCell", "/Pattern cs /P1 scn 0 0 5 5 re f",
-                 "/Pattern cs /Px0 scn 0 0 5 5 re f | Px0: 0 0 0 1 k 0 0 2 2 re f"}),
+                 "/Pattern cs /Px0 scn 0 0 5 5 re f | Px0: 0 0 0 1 k 0 0 2 2 re f"},
+        // A glyph that paints its own colour is recoloured like a form, in a
+        // copy of the font; the one that takes the text's is left.
+        FormCase{
+            "Type3GlyphsOfTheirOwnColour", "BT /T3 1 Tf (ab) Tj /F9 1 Tf (a) Tj ET",
+            "BT /T3 1 Tf /Fx0 1 Tf\n(ab) Tj /F9 1 Tf (a) Tj ET | Fx0: a: 10 0 d0 0 0 0 1 k 0 0 "
+            "5 5 re f; b: 10 0 0 0 5 5 d1 0 0 5 5 re f;"},
+        // Under /A the glyph's green is left: the font itself is set again.
+        FormCase{"Type3FontSetAgainWhereItsGlyphsStay", "BT /T3 1 Tf (a) Tj /A gs (a) Tj ET",
+                 "BT /T3 1 Tf /Fx0 1 Tf\n(a) Tj /A gs /T3 1 Tf\n(a) Tj ET | Fx0: a: 10 0 d0 0 0 0 "
+                 "1 k 0 0 5 5 re f; b: 10 0 0 0 5 5 d1 0 0 5 5 re f;",
+                 false}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 TEST(FormRecolor, ASelfPaintingFormIsToldOnce) {
@@ -186,6 +220,15 @@ TEST(FormRecolor, ASelfPaintingFormIsToldOnce) {
     size_t first = log.find("paints itself");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("paints itself", first + 1), std::string::npos) << log;
+}
+
+// Each d0 glyph shown counts what it paints; a d1 glyph takes the text's colour.
+TEST(FormRecolor, Type3GlyphsCountOncePerGlyphShown) {
+    FormPage page;
+    page.recolor("BT /T3 1 Tf (aab) Tj <61> Tj [(a) -50 (b)] TJ ET", true);
+    EXPECT_EQ(page.counts.tally.keys(Resolution::Mapped), 1u);
+    EXPECT_EQ(page.counts.tally.paintings(Resolution::Mapped), 4u);
+    EXPECT_EQ(page.counts.tally.paintings(Resolution::Converted), 0u);
 }
 
 TEST(FormRecolor, ImagesAndShadingsInRgbAreCounted) {

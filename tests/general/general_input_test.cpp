@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/external_tools.h"
+#include "support/allocation_limit.h"
 #include "support/needs.h"
 #include "support/tool_runner.h"
 
@@ -17,9 +18,19 @@ struct InputCase {
     const char* name;
     // Shell command run in the test folder that makes input.pdf from chart.pdf.
     std::string make;
-    std::string error;    // empty: processed
-    std::string warning;  // a Warning line holding this text is expected
+    std::string error;       // empty: processed
+    std::string warning;     // a Warning line beginning with this text is expected
+    std::string setup = "";  // shell commands run before the tool, as "ulimit -v ..."
+    // Text the output's content holds, read back by qpdf; its streams are
+    // written Flate-compressed.
+    std::string converted = "";
 };
+
+// A file of tests/general/make_faults.py as input.pdf.
+std::string madeFault(const std::string& name) {
+    return "/usr/bin/python3 '" + std::string(TINT_SOURCE_DIR) + "/tests/general/make_faults.py' " +
+           name + " input.pdf";
+}
 
 void PrintTo(const InputCase& c, std::ostream* os) {
     *os << c.name;
@@ -32,6 +43,11 @@ class GeneralInput : public testing::TestWithParam<InputCase> {};
 TEST_P(GeneralInput, ProcessedOrRefusedCleanly) {
     const InputCase& c = GetParam();
     TINT_NEED(missingCommands({"qpdf"}));
+    if (c.make.find("make_faults.py") != std::string::npos)
+        TINT_NEED(missingPythonModules({"pikepdf"}));
+#ifdef TINT_TEST_SANITIZED
+    if (!c.setup.empty()) GTEST_SKIP() << "the sanitizers reserve more address space than a limit";
+#endif
     TempDir dir;
     fs::copy_file(fs::path(TINT_EXAMPLES_DIR) / "chart.pdf", dir / "chart.pdf");
     writeFile(dir / "convert.xml", kConvert);
@@ -39,23 +55,32 @@ TEST_P(GeneralInput, ProcessedOrRefusedCleanly) {
     runCommand("cd '" + dir.path().string() + "' && " + c.make, output);
     ASSERT_TRUE(fs::exists(dir / "input.pdf")) << output;
 
-    ToolResult result = runToolBinary({"input.pdf", "convert.xml", "out.pdf"}, dir.path());
+    ToolResult result = runToolBinary({"input.pdf", "convert.xml", "out.pdf"}, dir.path(), c.setup);
     std::vector<std::string> errors = errorLines(result.log);
     if (!c.error.empty()) {
         EXPECT_EQ(result.status, 255);
         ASSERT_EQ(errors.size(), 1u) << result.log;
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
         EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+        if (c.error.find("Not enough memory") != std::string::npos) {
+            EXPECT_EQ(result.log.find("bad_alloc"), std::string::npos) << result.log;
+        }
         return;
     }
     EXPECT_EQ(result.status, 0) << result.log;
     EXPECT_TRUE(errors.empty()) << result.log;
     EXPECT_NE(result.log.find("Info: Engine: general"), std::string::npos) << result.log;
     if (!c.warning.empty()) {
-        EXPECT_NE(result.log.find("Warning: Repaired: "), std::string::npos) << result.log;
+        EXPECT_NE(result.log.find("Warning: " + c.warning), std::string::npos) << result.log;
     }
     std::string report;
     EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+    if (!c.converted.empty()) {
+        runCommand("qpdf --qdf --object-streams=disable '" + (dir / "out.pdf").string() + "' -",
+                   output);
+        EXPECT_NE(output.find(c.converted), std::string::npos) << output;
+        EXPECT_NE(readFile(dir / "out.pdf").find("/FlateDecode"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "obj\\n<< /Length 12 /Filter /FlateDecode >>\\nstream\\nnot "
                   "deflated\\nendstream\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n%%%%EOF\\n' > "
                   "input.pdf",
-                  "cannot decode the content stream", "Repaired"}),
+                  "cannot decode the content stream", "Repaired"},
+        // Every filter qpdf decodes is read, RunLengthDecode too.
+        InputCase{"RunLengthContent", madeFault("runlength-page"), "", "", "",
+                  "0.0000 1.0000 1.0000 0.0000 k"},
+        InputCase{"RunLengthForm", madeFault("runlength-form"), "", "", "",
+                  "0.0000 1.0000 1.0000 0.0000 k"},
+        // Content inflating to gigabytes is read a window at a time and
+        // refused where no place divides it, within a gigabyte of memory.
+        InputCase{"DecompressionBomb", madeFault("flate-bomb"),
+                  "the content has no place to divide it within 64 MiB", "", "ulimit -v 1048576"},
+        // A few kilobytes of forms painted in states that multiply with depth.
+        InputCase{"FormsPaintedInEverNewWays", madeFault("nested-forms"),
+                  "is painted in too many different ways to recolour", "", "ulimit -v 1048576"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {

@@ -160,3 +160,114 @@ TEST_F(Pages, TheInventoryCountsWhatFormsAndAnnotationsPaintAndWhere) {
               "#FFFF0000  255,  0,  0  3 painting operations (3 fills, 0 strokes)  mapped by "
               "rgbColorMap #FF0000  on page 1 > form F, page 2 > annotation 1, page 2 > form F\n");
 }
+
+namespace {
+
+// How an annotation with a red appearance is shared between pages.
+enum class Sharing {
+    ObjectOnThreePages,       // one annotation object in the /Annots of three pages
+    ObjectOnTwoPages,         // one annotation object in the /Annots of two pages
+    DirectInArrayOfTwoPages,  // a direct dictionary inside one /Annots array two pages name
+};
+
+void writeSharedAnnotation(const fs::path& path, Sharing sharing) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, kAppearance);
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+    QPDFObjectHandle annotation = QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /F 4 /AP << >> >>");
+    annotation.getKey("/AP").replaceKey("/N", appearance);
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    if (sharing == Sharing::DirectInArrayOfTwoPages) {
+        annots.appendItem(annotation);
+        annots = pdf.makeIndirectObject(annots);
+    } else {
+        annots.appendItem(pdf.makeIndirectObject(annotation));
+    }
+    int pages = sharing == Sharing::ObjectOnThreePages ? 3 : 2;
+    for (int i = 0; i < pages; ++i) {
+        QPDFObjectHandle page =
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] /Resources << >> >>");
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, ""));
+        // Each page its own array, unless the array itself is shared.
+        page.replaceKey(
+            "/Annots", sharing == Sharing::DirectInArrayOfTwoPages ? annots : annots.shallowCopy());
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)),
+                                            false);
+    }
+    std::string name = path.string();
+    QPDFWriter writer(pdf, name.c_str());
+    writer.write();
+}
+
+struct SharedAnnotationCase {
+    const char* name;
+    Sharing sharing;
+    const char* pages;
+    std::vector<std::string> appearances;  // what each page's annotation paints
+    std::string summary;
+};
+
+void PrintTo(const SharedAnnotationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Red to green and green to blue: recolouring twice would show blue.
+const char* kChain =
+    "<PdfConfig><ColorMap><ColorMapEntry argbColor='#FF0000'><Color type='rgb' value='#00FF00'/>"
+    "</ColorMapEntry><ColorMapEntry argbColor='#00FF00'><Color type='rgb' value='#0000FF'/>"
+    "</ColorMapEntry></ColorMap></PdfConfig>";
+const std::string kGreen = "0.0000 1.0000 0.0000 rg 0 0 9 9 re f\n";
+
+class SharedAnnotations : public testing::TestWithParam<SharedAnnotationCase> {};
+
+}  // namespace
+
+// An annotation several pages show is recoloured once, and a page not
+// selected looks as it did, whatever it shares with a selected one.
+TEST_P(SharedAnnotations, AreRecolouredOnceAndNeverOnPagesNotSelected) {
+    const SharedAnnotationCase& c = GetParam();
+    TempDir dir;
+    writeSharedAnnotation(dir / "in.pdf", c.sharing);
+    writeFile(dir / "config.xml", kChain);
+    ToolResult result = runToolBinary(
+        {std::string("--pages=") + c.pages, "in.pdf", "config.xml", "out.pdf"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.log;
+    EXPECT_NE(result.log.find("Info: Summary: " + c.summary), std::string::npos) << result.log;
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    std::vector<std::string> appearances;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(out).getAllPages())
+        appearances.push_back(data(
+            page.getObjectHandle().getKey("/Annots").getArrayItem(0).getKey("/AP").getKey("/N")));
+    EXPECT_EQ(appearances, c.appearances);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedAnnotations,
+    testing::Values(
+        SharedAnnotationCase{"OneObjectOnThreeSelectedPages",
+                             Sharing::ObjectOnThreePages,
+                             "all",
+                             {kGreen, kGreen, kGreen},
+                             "3 pages recoloured, 1 colour mapped, 0 converted, 0 left"},
+        SharedAnnotationCase{"OneObjectOnAPageNotSelected",
+                             Sharing::ObjectOnTwoPages,
+                             "1",
+                             {kGreen, kAppearance},
+                             "1 page recoloured, 1 colour mapped, 0 converted, 0 left"},
+        SharedAnnotationCase{"DirectInAnArrayAPageNotSelectedShows",
+                             Sharing::DirectInArrayOfTwoPages,
+                             "1",
+                             {kGreen, kAppearance},
+                             "1 page recoloured, 1 colour mapped, 0 converted, 0 left"},
+        SharedAnnotationCase{"DirectInAnArrayOfTwoSelectedPages",
+                             Sharing::DirectInArrayOfTwoPages,
+                             "all",
+                             {kGreen, kGreen},
+                             "2 pages recoloured, 1 colour mapped, 0 converted, 0 left"}),
+    [](const testing::TestParamInfo<SharedAnnotationCase>& info) {
+        return std::string(info.param.name);
+    });

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Renders pages with Ghostscript, antialiasing off, and compares renders.
+"""Renders pages with Ghostscript (and MuPDF and poppler), antialiasing off,
+and compares renders.
 
   render.py same A.pdf B.pdf [--pages=RANGE]
       exit 0 when the pages (page 1 by default; RANGE like "2", "1-3,5" or
@@ -10,6 +11,9 @@
       Ghostscript may round a component to the neighbouring byte); glyph
       edges rasterised for the separation device may differ, so up to 0.5 %
       of those pixels may disagree
+  render.py placed IN.pdf OUT.pdf
+      exit 0 when what paints near black in IN paints in the same pixels in
+      OUT, in renders by Ghostscript, MuPDF (mutool) and poppler (pdftoppm)
 """
 import os
 import subprocess
@@ -114,6 +118,43 @@ def plate(output, ink, input_pdf, colour):
     return 0 if painted > 0 and missing + stray <= allowed else 1
 
 
+def dark(image):
+    """Where a render is near black."""
+    return image.sum(axis=2) < 120
+
+
+def placed(input_pdf, output_pdf):
+    """Renders both files with Ghostscript, MuPDF and poppler: what paints
+    near black must be in the same pixels in each."""
+    status = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, command in (
+                ("Ghostscript", lambda pdf, out: ghostscript("ppmraw", pdf, out)),
+                ("MuPDF", lambda pdf, out: tool(["mutool", "draw", "-q", "-A", "0", "-r", RESOLUTION,
+                                                  "-o", out, pdf])),
+                ("poppler", lambda pdf, out: tool(["pdftoppm", "-r", RESOLUTION, "-aa", "no",
+                                                    "-aaVector", "no", "-singlefile", pdf,
+                                                    out[:-len(".ppm")]]))):
+            images = []
+            for which, pdf in (("in", input_pdf), ("out", output_pdf)):
+                path = os.path.join(folder, "%s-%s.ppm" % (name, which))
+                command(pdf, path)
+                with Image.open(path) as image:
+                    images.append(numpy.asarray(image.convert("RGB"), dtype=numpy.int16))
+            before, after = dark(images[0]), dark(images[1])
+            differ = int((before != after).sum())
+            print("%s: %d dark pixels in the input, %d differ" % (name, int(before.sum()), differ))
+            if differ or not before.any():
+                status = 1
+    return status
+
+
+def tool(command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("%s failed: %s" % (command[0], (done.stdout + done.stderr).strip()))
+
+
 def main(argv):
     if len(argv) in (4, 5) and argv[1] == "same":
         pages = argv[4] if len(argv) == 5 else "--pages=1"
@@ -123,6 +164,8 @@ def main(argv):
         return same(argv[2], argv[3], pages[len("--pages="):])
     if len(argv) == 6 and argv[1] == "plate":
         return plate(argv[2], argv[3], argv[4], argv[5])
+    if len(argv) == 4 and argv[1] == "placed":
+        return placed(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -66,8 +66,22 @@ TEST(ColorPolicy, LooksUpTheWholeKeyThenTheRgbValueThenConverts) {
 }
 
 TEST(ColorPolicy, KeysAndAlphaBytes) {
-    EXPECT_EQ(rgbValue(0.5, 0.5, 0.5), 0x808080u);  // 127.5 rounds up
     EXPECT_EQ(colorKey(0x80, 0xFFC545C3u), 0x80C545C3u);
+    // Components outside 0..1 are keyed as they paint: at the nearest bound,
+    // never spilling into the neighbouring byte.
+    struct RgbCase {
+        const char* name;
+        double red, green, blue;
+        uint32_t rgb;
+    };
+    const RgbCase rgbCases[] = {
+        {"HalfRoundsUp", 0.5, 0.5, 0.5, 0x808080u},
+        {"YellowJustAboveOne", 1, 1.002, 0, 0xFFFF00u},
+        {"WhiteJustAboveOne", 1.002, 1.002, 1.002, 0xFFFFFFu},
+        {"FarOutside", 2, -1, 0.5, 0xFF0080u},
+        {"HugeAndNotANumber", 1e300, std::nan(""), -1e300, 0xFF0000u},
+    };
+    for (const RgbCase& c : rgbCases) EXPECT_EQ(rgbValue(c.red, c.green, c.blue), c.rgb) << c.name;
     struct Case {
         double opacity;
         uint32_t alpha;
@@ -117,6 +131,9 @@ TEST(InkSpace, NamesAreEscapedAsPdfNames) {
 TEST(ColorOperators, ConvertedColoursAndOutputColours) {
     EXPECT_EQ(convertedColor(0.2, 0.4, 0.6, false), "0.6667 0.3333 0.0000 0.4000 k");
     EXPECT_EQ(convertedColor(0, 0, 0, true), "0.0000 0.0000 0.0000 1.0000 K");
+    // Out of range converts as it paints: clamped first.
+    EXPECT_EQ(convertedColor(1.002, 1.002, 1.002, false), "0.0000 0.0000 0.0000 0.0000 k");
+    EXPECT_EQ(convertedColor(2, -1, 0.5, false), "0.0000 1.0000 0.5000 0.0000 k");
     ColorSpec spot;
     spot.kind = ColorKind::Spot;
     spot.tint = 0.3f;
@@ -125,6 +142,23 @@ TEST(ColorOperators, ConvertedColoursAndOutputColours) {
     ColorSpec custom;
     custom.kind = ColorKind::Custom;
     EXPECT_EQ(outputColorOperators(custom, "", false), "");
+}
+
+// Where only process colours can be written, a spot colour is its CMYK at its tint.
+TEST(ColorOperators, ProcessComponents) {
+    SpotColorTable inks;
+    inks.emplace("Blue", SpotColor{1.0f, 0.5f, 0.0f, 0.0f, "Blue"});
+    ColorSpec spot;
+    spot.kind = ColorKind::Spot;
+    spot.name = "Blue";
+    spot.tint = 0.5f;
+    EXPECT_EQ(processComponents(spot, inks), "0.5000 0.2500 0.0000 0.0000");
+    spot.name = "Missing";
+    EXPECT_EQ(processComponents(spot, inks), "");
+    ColorSpec rgb;
+    rgb.kind = ColorKind::Rgb;
+    rgb.value = "0.1 0.2 0.3";
+    EXPECT_EQ(processComponents(rgb, inks), "0.1 0.2 0.3");
 }
 
 namespace {

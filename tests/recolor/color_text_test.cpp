@@ -52,8 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FillThenStrokeIsNoColourLine", "1 0 0 rg 0 0 1 RG", "", kUntouched},
         LineCase{"NumberPrefixesAndGarbage", ".5 1e0 x rg", "0.5000 0.0000 1.0000 0.0000 k",
                  0x80ff00},
-        LineCase{"ComponentAboveOneSpillsIntoTheNextByte", "0 2 0 rg",
-                 "1.0000 0.0000 1.0000 -1.0000 k", 0x1fe00},
+        // Out of range is clamped, as viewers paint it (it once spilled into
+        // the next byte and converted to a negative black).
+        LineCase{"ComponentAboveOneIsClamped", "0 2 0 rg", "1.0000 0.0000 1.0000 0.0000 k",
+                 0x00ff00},
         LineCase{"CmykLineIsNoColourLine", "0 0 0 1 k", "", kUntouched},
         LineCase{"GreyLineIsNoColourLine", "0.5 g", "", kUntouched},
         LineCase{"PathLineIsNoColourLine", "10 10 m", "", kUntouched},

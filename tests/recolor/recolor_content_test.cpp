@@ -174,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
                         run.config.argbColorMap[0xff000000] = {cmyk("1 1 1 1")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n10 10 m\nf\nQ\n20 20 m\nf\n"},
+        // Components outside 0..1 are keyed and converted as they paint:
+        // clamped (1.002 x 255 once spilled into the next byte, and the
+        // conversion wrote negative and too large operands).
+        RewriteCase{"ComponentJustAboveOneIsKeyedAtOne", "1 1.002 0 rg\n/GS0 gs\n10 10 m\nf\n",
+                    [](RunContext& run) {
+                        run.config.rgbColorMap[0xff0000] = {cmyk("0 1 1 0")};
+                        run.config.rgbColorMap[0xffff00] = {cmyk("0 0 1 0")};
+                    },
+                    "0 0 1 0 K 0 0 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
+        RewriteCase{"ComponentsOutsideTheRangeAreConvertedClamped",
+                    "2 -1 0.5 rg\n/GS0 gs\n10 10 m\nf\n1.002 1.002 1.002 rg\n20 20 m\nf\n",
+                    [](RunContext& run) { run.config.cmykConversion = true; },
+                    "0.0000 1.0000 0.5000 0.0000 k % 0xffff0080 1.0000,0.0000,0.5020  255,00,128\n"
+                    "/GS0 gs\n10 10 m\nf\n0.0000 0.0000 0.0000 0.0000 k % 0xffffffff "
+                    "1.0000,1.0000,1.0000  255,255,255\n20 20 m\nf\n"},
         RewriteCase{"UnknownStateGetsNoSave", "0 0 1 rg\n/GS7 gs\n10 10 m\nf\n",
                     [](RunContext& run) {
                         run.config.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true, 0.5f)};
