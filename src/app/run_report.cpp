@@ -68,8 +68,8 @@ Json colorEntry(const ColorPolicy& policy, const ColorUse& use, bool countsRuns)
         const EntryOrigin* origin = policy.origin(decision);
         entry = Json{{"map", decision.byArgb ? "argbColorMap" : "rgbColorMap"},
                      {"line", origin ? Json(origin->line) : Json(nullptr)},
-                     {"s52ColorSpec", origin && !origin->s52Spec.empty() ? Json(origin->s52Spec)
-                                                                         : Json(nullptr)},
+                     {"s52ColorSpec",
+                      origin && !origin->s52Spec.empty() ? Json(origin->s52Spec) : Json(nullptr)},
                      {"errorColor", policy.isErrorColor(*decision.colors)},
                      {"colors", Json::array()}};
         for (const ColorSpec& spec : *decision.colors)

@@ -36,8 +36,8 @@ int rgbDistance(uint32_t a, uint32_t b) {
 class NearbyKeys {
   public:
     explicit NearbyKeys(const std::vector<uint32_t>& keys) {
-        for (uint32_t key : keys) cells_[cellOf(channel(key, 16), channel(key, 8), channel(key, 0))]
-                                      .push_back(key);
+        for (uint32_t key : keys)
+            cells_[cellOf(channel(key, 16), channel(key, 8), channel(key, 0))].push_back(key);
     }
 
     // The closest key within kTypoDistance, nearer alpha first among equals.
@@ -104,11 +104,11 @@ std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
     addUnused(config.rgbColorMap, config.rgbOrigins, usedRgb, false, entries);
     if (entries.empty()) return entries;
     const NearbyKeys nearby(keys);
-    for (UnmatchedEntry& entry : entries) entry.hasNearest = nearby.nearest(entry.key, entry.nearest);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const UnmatchedEntry& a, const UnmatchedEntry& b) {
-                         return a.line < b.line;
-                     });
+    for (UnmatchedEntry& entry : entries)
+        entry.hasNearest = nearby.nearest(entry.key, entry.nearest);
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const UnmatchedEntry& a, const UnmatchedEntry& b) { return a.line < b.line; });
     return entries;
 }
 
@@ -124,8 +124,9 @@ std::vector<std::string> unmatchedLines(const std::vector<UnmatchedEntry>& entri
     for (bool typos : {true, false})
         for (const UnmatchedEntry& entry : entries)
             if (entry.hasNearest == typos && named.size() < kNamedEntries) named.push_back(&entry);
-    std::stable_sort(named.begin(), named.end(),
-                     [](const UnmatchedEntry* a, const UnmatchedEntry* b) { return a->line < b->line; });
+    std::stable_sort(
+        named.begin(), named.end(),
+        [](const UnmatchedEntry* a, const UnmatchedEntry* b) { return a->line < b->line; });
     std::vector<std::string> lines;
     for (const UnmatchedEntry* entry : named) {
         std::string line =

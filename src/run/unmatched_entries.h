@@ -15,8 +15,8 @@ class RunLog;
 struct UnmatchedEntry {
     int32_t line = 0;  // 0 when the entry was not read from a file
     uint32_t key = 0;
-    bool argb = false;     // the key names its alpha too
-    std::string s52Spec;   // when its key came from the S-52 table
+    bool argb = false;    // the key names its alpha too
+    std::string s52Spec;  // when its key came from the S-52 table
     bool hasNearest = false;
     uint32_t nearest = 0;  // a key the pages have, close to this one
 };

@@ -21,8 +21,10 @@ std::vector<std::string> section(const std::string& page, const std::string& nam
     std::istringstream in(page);
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(".SH ", 0) == 0) inside = line == ".SH " + name;
-        else if (inside) lines.push_back(line);
+        if (line.rfind(".SH ", 0) == 0)
+            inside = line == ".SH " + name;
+        else if (inside)
+            lines.push_back(line);
     }
     return lines;
 }
@@ -64,8 +66,7 @@ class ManPageTest : public testing::TestWithParam<ManPageCase> {};
 }  // namespace
 
 TEST_P(ManPageTest, NamesEveryOptionAndExitStatusOfTheTable) {
-    const std::string page =
-        readFile(std::string(TINT_SOURCE_DIR) + "/man/" + GetParam().file);
+    const std::string page = readFile(std::string(TINT_SOURCE_DIR) + "/man/" + GetParam().file);
     ASSERT_FALSE(page.empty());
     std::vector<std::string> names = optionNames(GetParam().program);
     EXPECT_EQ(manOptions(page), std::set<std::string>(names.begin(), names.end()));
@@ -78,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest,
                          testing::Values(ManPageCase{"tint_press.1", Program::Press},
                                          ManPageCase{"tint_colors.1", Program::Colors}),
                          [](const testing::TestParamInfo<ManPageCase>& info) {
-                             return std::string(info.param.program == Program::Press ? "TintPress"
-                                                                                     : "TintColors");
+                             return std::string(
+                                 info.param.program == Program::Press ? "TintPress" : "TintColors");
                          });

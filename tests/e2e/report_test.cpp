@@ -18,8 +18,9 @@ using Json = nlohmann::json;
 
 namespace {
 
-const std::string kBlueAndRed = "0.2 0.4 0.6 rg\n/GS0 gs\n0 0 10 10 re\nf\n"
-                                "1 0 0 RG 1 0 0 rg\n/GS0 gs\n0 0 m\n5 5 l\nS\n";
+const std::string kBlueAndRed =
+    "0.2 0.4 0.6 rg\n/GS0 gs\n0 0 10 10 re\nf\n"
+    "1 0 0 RG 1 0 0 rg\n/GS0 gs\n0 0 m\n5 5 l\nS\n";
 const std::string kRed = "1 0 0 rg\n/GS0 gs\n0 0 10 10 re\nf\n";
 
 const std::string kConfig =
@@ -32,8 +33,8 @@ const std::string kConfig =
 
 // Passes when the schema accepts every file; the reason otherwise.
 std::string schemaProblems(const std::vector<fs::path>& reports) {
-    std::string command = "/usr/bin/python3 " + std::string(TINT_SOURCE_DIR) +
-                          "/tests/e2e/validate_report.py";
+    std::string command =
+        "/usr/bin/python3 " + std::string(TINT_SOURCE_DIR) + "/tests/e2e/validate_report.py";
     for (const fs::path& report : reports) command += " '" + report.string() + "'";
     std::string output;
     return runCommand(command, output) == 0 ? "" : output + " ";
@@ -44,7 +45,7 @@ struct ReportCase {
     std::vector<std::string> arguments;  // r.json is the report, out.pdf the output
     std::string config;
     int status;
-    std::string expected;  // members the report must have, with these values
+    std::string expected;   // members the report must have, with these values
     std::string said = "";  // a line standard error must have
 };
 

@@ -29,8 +29,9 @@ std::string configWith(const std::string& entries, const std::string& customs = 
            entries + "</ColorMap></PdfConfig>\n";
 }
 
-const std::string kBlueEntry = "<ColorMapEntry argbColor='#336699'><Color type='spot' "
-                               "name='Blue'/></ColorMapEntry>\n";
+const std::string kBlueEntry =
+    "<ColorMapEntry argbColor='#336699'><Color type='spot' "
+    "name='Blue'/></ColorMapEntry>\n";
 
 struct WarningCase {
     const char* name;
@@ -88,16 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "recolours them"},
                     "1 page recoloured, 1 colour mapped, 0 converted, 0 left as they were, 1 ink "
                     "written"},
-        WarningCase{"OnePageLeftInRgb",
-                    {kGrey, kBlue},
-                    configWith(kBlueEntry),
-                    {},
-                    {"Warning: Page 2 is not recoloured and paints in RGB: --pages=all "
-                     "recolours it",
-                     "Warning: Configuration line 7: the entry for #336699 matches no colour of the "
-                     "pages"},
-                    "1 page recoloured, 0 colours mapped, 0 converted, 0 left as they were, 0 "
-                    "inks written"},
+        WarningCase{
+            "OnePageLeftInRgb",
+            {kGrey, kBlue},
+            configWith(kBlueEntry),
+            {},
+            {"Warning: Page 2 is not recoloured and paints in RGB: --pages=all "
+             "recolours it",
+             "Warning: Configuration line 7: the entry for #336699 matches no colour of the "
+             "pages"},
+            "1 page recoloured, 0 colours mapped, 0 converted, 0 left as they were, 0 "
+            "inks written"},
         WarningCase{"AllPagesLeaveNone",
                     {kBlue, kRed},
                     configWith(kBlueEntry),

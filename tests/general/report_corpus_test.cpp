@@ -22,8 +22,9 @@ std::string configFor(const std::string& colour) {
     return "<PdfConfig>\n<SpotColors><SpotColor name='TestInk' color='cmyk(0,1,0,0)'/>"
            "</SpotColors>\n<ColorMap defaultColorConversion='cmyk'>\n"
            "<ColorMapEntry argbColor='" +
-           colour + "'><Color type='spot' name='TestInk'/></ColorMapEntry>\n"
-                    "</ColorMap></PdfConfig>\n";
+           colour +
+           "'><Color type='spot' name='TestInk'/></ColorMapEntry>\n"
+           "</ColorMap></PdfConfig>\n";
 }
 
 }  // namespace

@@ -15,11 +15,12 @@ namespace {
 // The configuration loaded from a file, so that entries know their lines.
 void load(RunContext& run, const TempDir& dir, const std::string& entries,
           const std::string& table = "") {
-    writeFile(dir / "config.xml", "<PdfConfig><ColorMap>\n" + entries + "</ColorMap></PdfConfig>\n");
+    writeFile(dir / "config.xml",
+              "<PdfConfig><ColorMap>\n" + entries + "</ColorMap></PdfConfig>\n");
     std::string tablePath = (dir / "table.txt").string();
     if (!table.empty()) writeFile(tablePath, table);
-    ASSERT_TRUE(run.loadConfiguration((dir / "config.xml").string(),
-                                      table.empty() ? nullptr : &tablePath));
+    ASSERT_TRUE(
+        run.loadConfiguration((dir / "config.xml").string(), table.empty() ? nullptr : &tablePath));
 }
 
 std::string entry(const std::string& key) {
@@ -90,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Configuration line 2: the entry for s52ColorSpec=DEPDW,2 (#80C9EDFC) "
                        "matches no colour of the pages"},
                       "DEPDW;deep water;;;;201;237;252;#C9EDFC;DAY\n"},
-        UnmatchedCase{"NoPagesNoNearest", entry("#336699"), {}, {
-            "Configuration line 2: the entry for #336699 matches no colour of the pages"}}),
+        UnmatchedCase{
+            "NoPagesNoNearest",
+            entry("#336699"),
+            {},
+            {"Configuration line 2: the entry for #336699 matches no colour of the pages"}}),
     [](const testing::TestParamInfo<UnmatchedCase>& info) { return std::string(info.param.name); });
 
 // A configuration made for many products leaves most entries unused: twenty
@@ -106,10 +110,13 @@ TEST(UnmatchedEntries, TwentyNamedTyposFirst) {
     ASSERT_NO_FATAL_FAILURE(load(run, dir, entries));
     std::vector<std::string> lines = unmatchedLines(unmatchedEntries(run.config, {0xFF80FF01u}));
     ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "Configuration line 2: the entry for #100000 matches no colour of the pages");
-    EXPECT_EQ(lines[18], "Configuration line 20: the entry for #100090 matches no colour of the "
-                         "pages");
-    EXPECT_EQ(lines[19], "Configuration line 32: the entry for #80FF00 matches no colour of the "
-                         "pages; the nearest colour they have is #FF80FF01 (a typo?)");
+    EXPECT_EQ(lines[0],
+              "Configuration line 2: the entry for #100000 matches no colour of the pages");
+    EXPECT_EQ(lines[18],
+              "Configuration line 20: the entry for #100090 matches no colour of the "
+              "pages");
+    EXPECT_EQ(lines[19],
+              "Configuration line 32: the entry for #80FF00 matches no colour of the "
+              "pages; the nearest colour they have is #FF80FF01 (a typo?)");
     EXPECT_EQ(lines[20], "11 more colour-map entries match no colour of the pages");
 }
