@@ -37,7 +37,12 @@ bench_input() {  # mix, size
 timed() {  # command...
   local out times wall user sys TIMEFORMAT='%R %U %S'
   out=$(mktemp)
-  times=$( { time /usr/bin/time -o "$out" -f '%M' "$@" >/dev/null 2>&1; } 2>&1) || true
+  # A failed run would count as the fastest: it stops the whole benchmark.
+  if ! times=$( { time /usr/bin/time -o "$out" -f '%M' "$@" >/dev/null 2>&1; } 2>&1); then
+    echo "bench: a run failed: $*" >&2
+    rm -f "$out"
+    kill -TERM $$
+  fi
   read -r wall user sys <<<"$times"
   echo "$wall $(calc "$user + $sys") $(tail -n 1 "$out")"
   rm -f "$out"

@@ -21,6 +21,7 @@
 #include "general/page_stream.h"
 #include "general/qpdf_input.h"
 #include "general/resource_set.h"
+#include "general/signatures.h"
 #include "general/unselected_pages.h"
 #include "output/staged_file.h"
 #include "run/page_selection.h"
@@ -139,6 +140,10 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
+    for (const std::string& field : signedFields(pdf))
+        run.log.logMessage(Warning,
+                           "The input is signed (field %s): the output's signature is not valid",
+                           field.c_str());
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     RunSummary ownSummary;

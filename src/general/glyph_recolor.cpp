@@ -46,13 +46,20 @@ std::array<std::string, 256> glyphNames(QPDFObjectHandle font) {
 
 std::string FormRecolor::fontKey(QPDFObjectHandle font, const std::string& name,
                                  ResourceSet& painter) {
-    // A font written inside the resources has no object of its own.
-    std::string key = font.isIndirect() ? font.getObjGen().unparse(' ')
-                                        : "#" + std::to_string(painter.serial()) + "/" + name;
+    // A font written inside the resources has no object of its own. Appended,
+    // not joined with '+': g++ 12 misreads that as an overlapping copy.
+    std::string key;
+    if (font.isIndirect())
+        key = font.getObjGen().unparse(' ');
+    else
+        key.append("#").append(std::to_string(painter.serial())).append("/").append(name);
     if (!font.getKey("/Resources").isDictionary()) {
         QPDFObjectHandle resources = painter.dictionary();
-        key += resources.isIndirect() ? "|" + resources.getObjGen().unparse(' ')
-                                      : "|#" + std::to_string(painter.serial());
+        key.append("|");
+        if (resources.isIndirect())
+            key.append(resources.getObjGen().unparse(' '));
+        else
+            key.append("#").append(std::to_string(painter.serial()));
     }
     return key;
 }

@@ -171,6 +171,10 @@ Verdict sameRender(const fs::path& first, const fs::path& second, const std::str
     return script("render.py", {"same", first.string(), second.string(), "--pages=" + pages});
 }
 
+Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages) {
+    return script("render.py", {"swapped", first.string(), second.string(), "--pages=" + pages});
+}
+
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour) {
     return script("render.py", {"plate", output.string(), ink, input.string(), colour});

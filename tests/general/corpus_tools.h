@@ -70,9 +70,11 @@ Verdict reportCountsCheck(const fs::path& report, const fs::path& input);
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);
 
-// render.py: the same pixels on `pages`; the ink plate of page 1 where the
-// input shows `colour`.
+// render.py: the same pixels on `pages` (with red and blue exchanged in
+// `first`'s renders: swappedRender); the ink plate of page 1 where the input
+// shows `colour`.
 Verdict sameRender(const fs::path& first, const fs::path& second, const std::string& pages = "1");
+Verdict swappedRender(const fs::path& first, const fs::path& second, const std::string& pages);
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);
 

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         // refused where no place divides it, within a gigabyte of memory.
         InputCase{"DecompressionBomb", madeFault("flate-bomb"),
                   "the content has no place to divide it within 64 MiB", "", "ulimit -v 1048576"},
+        // Rewriting breaks a signature: said, and the page is recoloured.
+        InputCase{"Signed", madeFault("signed"), "", "The input is signed (field Signature1)"},
         // A few kilobytes of forms painted in states that multiply with depth.
         InputCase{"FormsPaintedInEverNewWays", madeFault("nested-forms"),
                   "is painted in too many different ways to recolour", "", "ulimit -v 1048576"}),

@@ -88,6 +88,20 @@ def nested_forms(pdf, levels=32):
     page(pdf, b"1 0 0 rg 1 0 0 RG /X Do\n", pikepdf.Dictionary(XObject=pikepdf.Dictionary(X=inner)))
 
 
+def signed(pdf):
+    """A red page with a signed signature field (the signature's bytes are
+    not real: a reader would call it invalid, which changes nothing here)."""
+    value = pikepdf.Dictionary(Type=pikepdf.Name.Sig, Filter=pikepdf.Name("/Adobe.PPKLite"),
+                               SubFilter=pikepdf.Name("/adbe.pkcs7.detached"),
+                               ByteRange=[0, 10, 20, 10], Contents=pikepdf.String(b"\0" * 8))
+    field = pdf.make_indirect(pikepdf.Dictionary(
+        Type=pikepdf.Name.Annot, Subtype=pikepdf.Name.Widget, FT=pikepdf.Name.Sig,
+        T=pikepdf.String("Signature1"), V=pdf.make_indirect(value), Rect=[0, 0, 0, 0], F=132))
+    page(pdf, RED, annots=pikepdf.Array([field]))
+    field.P = pdf.pages[0].obj
+    pdf.Root.AcroForm = pikepdf.Dictionary(Fields=pikepdf.Array([field]), SigFlags=3)
+
+
 def helvetica(pdf):
     return pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
                                                 BaseFont=pikepdf.Name.Helvetica))
@@ -174,6 +188,7 @@ FAULTS = {
     "runlength-form": runlength_form,
     "flate-bomb": flate_bomb,
     "nested-forms": nested_forms,
+    "signed": signed,
 }
 
 

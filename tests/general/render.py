@@ -5,6 +5,9 @@ and compares renders.
   render.py same A.pdf B.pdf [--pages=RANGE]
       exit 0 when the pages (page 1 by default; RANGE like "2", "1-3,5" or
       "all") render to the same pixels in both files
+  render.py swapped IN.pdf OUT.pdf [--pages=RANGE]
+      the same, with the red and blue of IN's renders exchanged (each
+      channel within one step)
   render.py plate OUT.pdf INK IN.pdf RRGGBB
       exit 0 when the INK separation of OUT has ink exactly where the render
       of IN shows the colour RRGGBB (each channel within one step, as
@@ -65,7 +68,7 @@ def page_numbers(text, pdf):
     return pages
 
 
-def same(first, second, pages="1"):
+def same(first, second, pages="1", swap=False):
     count = page_count(first)
     if page_count(second) != count:
         print("page counts differ: %d vs %d" % (count, page_count(second)))
@@ -81,7 +84,10 @@ def same(first, second, pages="1"):
             print("page %d: sizes differ: %s vs %s" % (page, a.shape, b.shape))
             status = 1
             continue
-        differs = (a != b).any(axis=2)
+        if swap:
+            differs = (abs(a[:, :, ::-1] - b) > 1).any(axis=2)
+        else:
+            differs = (a != b).any(axis=2)
         if differs.any():
             rows, columns = numpy.nonzero(differs)
             print("page %d: %d of %d pixels differ, first at x %d y %d"
@@ -156,12 +162,12 @@ def tool(command):
 
 
 def main(argv):
-    if len(argv) in (4, 5) and argv[1] == "same":
+    if len(argv) in (4, 5) and argv[1] in ("same", "swapped"):
         pages = argv[4] if len(argv) == 5 else "--pages=1"
         if not pages.startswith("--pages="):
             print(__doc__, file=sys.stderr)
             return 2
-        return same(argv[2], argv[3], pages[len("--pages="):])
+        return same(argv[2], argv[3], pages[len("--pages="):], argv[1] == "swapped")
     if len(argv) == 6 and argv[1] == "plate":
         return plate(argv[2], argv[3], argv[4], argv[5])
     if len(argv) == 4 and argv[1] == "placed":
