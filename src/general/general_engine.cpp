@@ -140,15 +140,16 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
-    for (const std::string& field : signedFields(pdf))
-        run.log.logMessage(Warning,
-                           "The input is signed (field %s): the output's signature is not valid",
-                           field.c_str());
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
     RunSummary ownSummary;
     RunSummary& summary = kept ? *kept : ownSummary;
     try {
+        // Inside: reading the form fields can meet a file qpdf cannot repair.
+        for (const std::string& field : signedFields(pdf))
+            run.log.logMessage(
+                Warning, "The input is signed (field %s): the output's signature is not valid",
+                field.c_str());
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = kept != nullptr;
