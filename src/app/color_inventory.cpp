@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
 #include "app/command_line.h"
 #include "app/config_check.h"
+#include "app/run_report.h"
 #include "app/run_sequence.h"
 #include "general/general_engine.h"
 #include "pdf/object_dictionary.h"
@@ -18,6 +20,7 @@
 #include "recolor/color_run.h"
 #include "recolor/color_text.h"
 #include "recolor/run_collector.h"
+#include "run/run_summary.h"
 #include "text/format_text.h"
 
 namespace tint {
@@ -74,7 +77,18 @@ std::string inventoryLine(const PdfDocument& document, const InventoryItem& item
     return line + verdict(document.run, item.key);
 }
 
-std::string generalInventoryLine(const RunContext& run, const GeneralInventory::Use& use,
+std::vector<ColorUse> lineEngineUses(PdfDocument& document) {
+    std::vector<ColorUse> uses;
+    for (const InventoryItem& item : colorInventory(document)) {
+        ColorUse& use = uses.emplace_back();
+        use.key = item.key;
+        use.fills = item.runs;
+        use.places = {"page 1"};
+    }
+    return uses;
+}
+
+std::string generalInventoryLine(const RunContext& run, const ColorUse& use,
                                  bool withConfiguration) {
     size_t operations = use.fills + use.strokes;
     std::string line =
@@ -87,6 +101,104 @@ std::string generalInventoryLine(const RunContext& run, const GeneralInventory::
     for (size_t i = 0; i < use.places.size(); ++i) line += (i ? ", " : "") + use.places[i];
     return line;
 }
+
+namespace {
+
+// The spot colours the recolouring of these uses writes, as the line engine
+// makes one Separation space for each spot colour of a mapped entry.
+std::vector<std::string> inksOf(const ColorPolicy& policy, const std::vector<ColorUse>& uses) {
+    std::set<std::string> inks;
+    for (const ColorUse& use : uses) {
+        ColorDecision decision = policy.decide(use.key);
+        if (decision.colors == nullptr) continue;
+        for (const ColorSpec& color : *decision.colors)
+            if (color.kind == ColorKind::Spot) inks.insert(color.name);
+    }
+    return {inks.begin(), inks.end()};
+}
+
+// The list of the input's colours, as text or as a report; the exit status.
+int listColors(PdfDocument& document, const RunOptions& options) {
+    RunContext& run = document.run;
+    const std::vector<std::string>& arguments = options.positional;
+    const std::string* tablePath = arguments.size() == 3 ? &arguments[2] : nullptr;
+    if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
+        return kExitFailure;  // the reason is on standard error already
+    const bool withConfiguration = arguments.size() >= 2;
+    RunSummary summary;
+    const char* engine = "general";
+    bool read = true;
+    // As tint_press reads the page: the line engine only in the reference mode.
+    if (options.engine == EngineChoice::Line) {
+        engine = "line";
+        errno = 0;
+        if (!document.input.readFile(arguments[0], &document.run.threads)) {
+            run.log.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
+            read = false;
+        } else {
+            document.inputSize = static_cast<int64_t>(document.input.size());
+            // The loader's reason went to standard error as it was logged.
+            read = document.loadDocument();
+        }
+        if (read) {
+            PageSummary& page = summary.pages.emplace_back();
+            page.number = 1;
+            page.uses = lineEngineUses(document);
+            const ColorPolicy policy(run.config);
+            for (const ColorUse& use : page.uses) {
+                ColorDecision decision = policy.decide(use.key);
+                for (size_t i = 0; i < use.fills; ++i) summary.colors.count(decision, use.key);
+            }
+            page.leftPaintings = summary.colors.paintings(Resolution::Left);
+            page.errorColorPaintings = summary.colors.rgbErrorPaintings();
+            summary.countsRuns = true;
+            summary.inks = inksOf(policy, page.uses);
+        }
+    } else {
+        read = generalInventory(run, arguments[0], options.pages, options.annotations, summary);
+    }
+    if (read && withConfiguration)
+        summary.unmatched = unmatchedEntries(run.config, summary.colors.allKeys());
+    if (options.json) {
+        ReportFacts facts;
+        facts.tool = "tint_colors";
+        facts.input = arguments[0];
+        facts.configuration = withConfiguration ? &arguments[1] : nullptr;
+        facts.colorTable = tablePath;
+        facts.engine = read ? engine : nullptr;
+        facts.pages = options.pages.text();
+        facts.annotations = options.annotations;
+        facts.status = read ? 0 : 255;
+        std::cout << reportText(run, summary, facts) << std::flush;
+        return read ? 0 : kExitFailure;
+    }
+    if (!read) return kExitFailure;
+    for (const PageSummary& page : summary.pages) {
+        if (!summary.countsRuns) continue;
+        for (const ColorUse& use : page.uses)
+            std::cout << inventoryLine(document, {use.key, use.fills}, withConfiguration) << "\n";
+    }
+    if (!summary.countsRuns)
+        for (const ColorUse& use : totalUses(summary))
+            std::cout << generalInventoryLine(run, use, withConfiguration) << "\n";
+    // A configuration that converts takes images and shadings to CMYK too.
+    const char* fate = withConfiguration && run.config.cmykConversion
+                           ? " (converted to CMYK)"
+                           : " (images and shadings keep their colours)";
+    for (const PageSummary& page : summary.pages) {
+        std::string what;
+        if (page.images > 0)
+            what = std::to_string(page.images) + (page.images == 1 ? " RGB image" : " RGB images");
+        if (page.shadings > 0)
+            what += (what.empty() ? "" : ", ") + std::to_string(page.shadings) +
+                    (page.shadings == 1 ? " RGB shading" : " RGB shadings");
+        if (!what.empty()) std::cout << "page " << page.number << ": " << what << fate << "\n";
+    }
+    for (const std::string& line : unmatchedLines(summary.unmatched)) std::cout << line << "\n";
+    return 0;
+}
+
+}  // namespace
 
 int runInventory(int argc, char** argv) {
     RunOptions options;
@@ -117,39 +229,21 @@ int runInventory(int argc, char** argv) {
     run.log.logger.program = "tint_colors";
     run.log.logger.echo = true;
     run.log.logger.quiet = options.quiet;
-    if (options.check) {
-        const std::string* tablePath = arguments.size() == 2 ? &arguments[1] : nullptr;
-        return checkConfiguration(run, arguments[0], tablePath);
-    }
-    const std::string* tablePath = arguments.size() == 3 ? &arguments[2] : nullptr;
-    if (arguments.size() >= 2 && !run.loadConfiguration(arguments[1], tablePath))
-        return kExitFailure;  // the reason is on standard error already
-    const bool withConfiguration = arguments.size() >= 2;
-    // As tint_press reads the page: the line engine only in the reference mode.
-    if (options.engine == EngineChoice::Line) {
-        errno = 0;
-        if (!document.input.readFile(arguments[0], &document.run.threads)) {
-            run.log.logFileError(errno, "Cannot open input file: %s", arguments[0].c_str());
-            return kExitFailure;
+    run.log.keepProblems = options.json;
+    try {
+        if (options.check) {
+            const std::string* tablePath = arguments.size() == 2 ? &arguments[1] : nullptr;
+            return checkConfiguration(run, arguments[0], tablePath);
         }
-        document.inputSize = static_cast<int64_t>(document.input.size());
-        // The loader's reason went to standard error as it was logged.
-        if (!document.loadDocument()) return kExitFailure;
-        for (const InventoryItem& item : colorInventory(document))
-            std::cout << inventoryLine(document, item, withConfiguration) << "\n";
-        return 0;
+        return listColors(document, options);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {  // a size beyond any memory
     }
-    GeneralInventory inventory;
-    if (!generalInventory(run, arguments[0], options.pages, options.annotations, inventory))
-        return kExitFailure;
-    for (const GeneralInventory::Use& use : inventory.uses)
-        std::cout << generalInventoryLine(run, use, withConfiguration) << "\n";
-    // A configuration that converts takes images and shadings to CMYK too.
-    const char* fate = withConfiguration && run.config.cmykConversion
-                           ? " (converted to CMYK)"
-                           : " (images and shadings keep their colours)";
-    for (const std::string& leftover : inventory.leftovers) std::cout << leftover << fate << "\n";
-    return 0;
+    // As tint_press says it: the input first goes, so that the message finds memory.
+    document.input = InputBytes();
+    std::fprintf(stderr, "tint_colors: Error: Not enough memory to process %s\n",
+                 arguments[0].c_str());
+    return kExitFailure;
 }
 
 }  // namespace tint

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "general/general_engine.h"
-
 namespace tint {
 
 class PdfDocument;
 class RunContext;
+struct ColorUse;
 
 struct InventoryItem {
     uint32_t key = 0;  // alpha in the top byte, then red, green, blue
@@ -26,9 +25,12 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document);
 std::string inventoryLine(const PdfDocument& document, const InventoryItem& item,
                           bool withConfiguration);
 
+// The keys and runs of colorInventory as uses of page 1, the runs counted as fills.
+std::vector<ColorUse> lineEngineUses(PdfDocument& document);
+
 // The same for a key the general engine found, with its painting
 // operations and where they are.
-std::string generalInventoryLine(const RunContext& run, const GeneralInventory::Use& use,
+std::string generalInventoryLine(const RunContext& run, const ColorUse& use,
                                  bool withConfiguration);
 
 // The tint_colors program; returns its exit status.

@@ -10,9 +10,7 @@
 
 namespace tint {
 
-namespace {
-
-std::string describe(const ColorSpec& spec) {
+std::string describeColor(const ColorSpec& spec) {
     std::string text;
     switch (spec.kind) {
         case ColorKind::Spot: {
@@ -42,6 +40,8 @@ std::string describe(const ColorSpec& spec) {
     }
     return text;
 }
+
+namespace {
 
 // The log lines of an entry as one clause: "Error: A\nWarning: B\n" -> "A; B".
 std::string reasons(const std::string& messages) {
@@ -83,7 +83,7 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
                         double(spot.magenta), double(spot.yellow), double(spot.black));
         std::printf("Other colors: %s\n",
                     run.config.cmykConversion ? "converted to CMYK" : "left as they are");
-        std::printf("Error color: %s\n", describe(run.config.errorColor).c_str());
+        std::printf("Error color: %s\n", describeColor(run.config.errorColor).c_str());
         std::printf("Entries: %zu\n", entries.size());
     }
     for (const EntryReport& entry : entries) {
@@ -99,7 +99,7 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
             line += " -> " + keyText(entry.key) + ": ";
             if (entry.errorColor) line += "the error color, because: " + why + "; paints ";
             for (size_t i = 0; i < entry.colors.size(); ++i)
-                line += (i ? " + " : "") + describe(entry.colors[i]);
+                line += (i ? " + " : "") + describeColor(entry.colors[i]);
             if (!entry.errorColor && !why.empty()) line += " (" + why + ")";
         }
         std::printf("%s\n", line.c_str());

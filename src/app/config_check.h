@@ -7,6 +7,10 @@
 namespace tint {
 
 class RunContext;
+struct ColorSpec;
+
+// An output colour as the reports show it: "spot Blue tint 0.5 overprint".
+std::string describeColor(const ColorSpec& spec);
 
 // Loads the configuration into `run` and writes the report to standard
 // output; the diagnostics go to standard error as the log would get them.

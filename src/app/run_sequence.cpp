@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/color_inventory.h"
 #include "app/command_line.h"
+#include "app/run_report.h"
 #include "general/general_engine.h"
+#include "output/interrupt_cleanup.h"
 #include "pdf/pdf_document.h"
 #include "run/run_summary.h"
 
@@ -18,6 +21,7 @@ const char* programVersion() {
 void startRun(RunContext& run, const std::string& inputPath, const std::string& configPath,
               const std::string* tablePath, size_t ignoredArguments) {
     run.log.openLog();
+    noteInterruptsInLog(run.log.logger.path, run.log.logger.program, run.log.logger.quiet);
     run.log.logMessage(Info, "Version: %s", programVersion());
     run.log.logMessage(Info, "Input: %s", inputPath.c_str());
     run.log.logMessage(Info, "Config: %s", configPath.c_str());
@@ -60,18 +64,22 @@ void reportOutOfMemory(PdfDocument& document, const std::string& inputPath) {
 }
 
 // The line engine's run on a loaded input.
-int runLineEngine(PdfDocument& document, const std::string& outputPath) {
+int runLineEngine(PdfDocument& document, const std::string& outputPath, RunSummary& summary,
+                  bool recordUses) {
     // Content the line engine would misrecolour is refused, with its Error line.
     if (!document.recolorContent()) {
         document.run.log.flushLog();
         return -1;
     }
-    RunSummary summary;
-    summary.pages = 1;
+    PageSummary& page = summary.pages.emplace_back();
+    page.number = 1;
+    page.leftPaintings = document.tally.paintings(Resolution::Left);
+    page.errorColorPaintings = document.tally.rgbErrorPaintings();
+    if (recordUses) page.uses = lineEngineUses(document);
+    summary.countsRuns = true;
     summary.colors = document.tally;
-    summary.inks = document.colorSpaces.size();
-    if (size_t left = document.tally.paintings(Resolution::Left); left > 0)
-        summary.stillRgb.push_back({1, 0, 0, left});
+    for (const ColorSpaceRecord& space : document.colorSpaces)
+        summary.inks.push_back(space.ink->name);
     reportSummary(document.run, summary);
     document.updatePageResources();
     // A failed write is an error of the run: scripts must not mistake it for success.
@@ -81,21 +89,45 @@ int runLineEngine(PdfDocument& document, const std::string& outputPath) {
 }
 
 // The general engine unless the reference mode is asked for: one meaning for
-// every file, whatever its layout.
+// every file, whatever its layout. `engine` names the one that ran.
 int runEngines(PdfDocument& document, const RunOptions& options, const std::string& inputPath,
-               const std::string& outputPath) {
+               const std::string& outputPath, RunSummary& summary, const char*& engine) {
     RunContext& run = document.run;
+    const bool report = !options.reportPath.empty();
     if (options.engine == EngineChoice::Line) {
         if (!readInputFile(document, inputPath)) {
             run.log.flushLog();
             return -1;
         }
+        engine = "line";
         run.log.logMessage(Info, "Engine: line (the reference mode)");
-        return runLineEngine(document, outputPath);
+        return runLineEngine(document, outputPath, summary, report);
     }
-    int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations);
+    engine = "general";
+    int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations,
+                                  report ? &summary : nullptr);
     run.log.flushLog();
     return status;
+}
+
+// Writes the report the command line asks for; the run's status, or a
+// failure when the report cannot be written.
+int finishWithReport(RunContext& run, const RunOptions& options, const RunSummary& summary,
+                     const char* engine, int status) {
+    if (options.reportPath.empty()) return status;
+    const std::vector<std::string>& arguments = options.positional;
+    ReportFacts facts;
+    facts.input = arguments[0];
+    facts.configuration = &arguments[1];
+    facts.output = &arguments[2];
+    facts.colorTable = arguments.size() == 4 ? &arguments[3] : nullptr;
+    facts.engine = engine;
+    facts.pages = options.pages.text();
+    facts.annotations = options.annotations;
+    facts.status = status & 0xFF;
+    bool written = writeReport(run.log, options.reportPath, reportText(run, summary, facts));
+    run.log.flushLog();
+    return written ? status : -1;
 }
 
 }  // namespace
@@ -108,7 +140,7 @@ int runTool(int argc, char** argv) {
         return -1;
     }
     if (options.help) {
-        std::fputs(helpText(Program::Press), stdout);
+        std::fputs(helpText(Program::Press).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -123,6 +155,13 @@ int runTool(int argc, char** argv) {
     const std::string& inputPath = arguments[0];
     const std::string& configPath = arguments[1];
     const std::string& outputPath = arguments[2];
+    if (options.reportPath == "-" && outputPath == "-") {
+        std::fprintf(stderr,
+                     "tint_press: --report=- and the output file - would both be standard "
+                     "output\n%s",
+                     kUsageText);
+        return -1;
+    }
     // A table only with exactly four arguments; more are ignored.
     const std::string* tablePath = arguments.size() == 4 ? &arguments[3] : nullptr;
 
@@ -131,18 +170,24 @@ int runTool(int argc, char** argv) {
     log.echo = true;
     log.quiet = options.quiet;
     log.requestedPath = options.logPath;
+    document.run.log.keepProblems = !options.reportPath.empty();
     document.run.threads.setThreads(options.threads);
     size_t ignored = arguments.size() > 4 ? arguments.size() - 3 : 0;
     try {
+        RunSummary summary;
+        const char* engine = nullptr;
         startRun(document.run, inputPath, configPath, tablePath, ignored);
+        int status = 0;
         if (options.strict && log.problems > 0) {
             document.run.log.logMessage(
                 Error, "--strict: stopping on %d configuration problem%s; no output written",
                 log.problems, log.problems == 1 ? "" : "s");
             document.run.log.flushLog();
-            return kExitConfigProblems;
+            status = kExitConfigProblems;
+        } else {
+            status = runEngines(document, options, inputPath, outputPath, summary, engine);
         }
-        return runEngines(document, options, inputPath, outputPath);
+        return finishWithReport(document.run, options, summary, engine, status);
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(document, inputPath);
     } catch (const std::length_error&) {  // a size beyond any memory

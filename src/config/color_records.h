@@ -33,11 +33,18 @@ struct SpotColor {
 struct CustomColor {
     std::string name;
     std::vector<ColorSpec> colors;
+    int32_t line = 0;  // of its element in the configuration file
 };
 
 struct ColorMapEntry {
     uint32_t argb = 0;
     std::vector<ColorSpec> colors;
+};
+
+// Where a stored colour-map entry came from, for messages and reports.
+struct EntryOrigin {
+    int32_t line = 0;
+    std::string s52Spec;  // its s52ColorSpec as written, when that gave its key
 };
 
 // What one ColorMapEntry came to, for a report of the configuration.
@@ -65,6 +72,9 @@ struct ColorConfig {
     SpotColorTable spotColors;
     ColorMapTable argbColorMap;
     ColorMapTable rgbColorMap;
+    // Parallel to the maps (the same index), when loaded from a file.
+    std::vector<EntryOrigin> argbOrigins;
+    std::vector<EntryOrigin> rgbOrigins;
     std::map<std::string, CustomColor> customColors;
     S52ColorTable s52Table;
     ColorSpec errorColor;

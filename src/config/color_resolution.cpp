@@ -41,6 +41,18 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
             failed = true;  // go on, so every missing custom colour is reported
             continue;
         }
+        // Each entry that uses an unusable custom colour says so, so that
+        // its fall-back to the error colour has a reason where it is reported.
+        for (const ColorSpec& inner : custom->second.colors) {
+            if (inner.kind != ColorKind::Invalid && inner.kind != ColorKind::Custom) continue;
+            std::string reason = inner.kind == ColorKind::Custom
+                                     ? "it names custom color " + inner.name
+                                     : inner.value;
+            log.logMessage(Error, "Custom color %s (line %d) cannot be used: %s", spec.name.c_str(),
+                           custom->second.line, reason.c_str());
+            failed = true;
+            break;
+        }
         expanded.insert(expanded.end(), custom->second.colors.begin(), custom->second.colors.end());
     }
 
@@ -83,7 +95,7 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
                 }
                 break;
             }
-            default:  // Invalid, or a custom colour inside a custom colour: reported when read
+            default:  // Invalid: reported when read, or above for a custom colour's
                 failed = true;
                 break;
         }

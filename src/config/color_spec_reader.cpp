@@ -42,8 +42,8 @@ bool RunConfiguration::parseColorSpec(const XmlElement& element, ColorSpec& spec
         spec.name = textOr(element, "name", "");
         return true;
     } else if (equalsIgnoreCase(*type, "null")) {
+        // No ink, with overprint when asked: then it leaves the plates beneath.
         spec.kind = ColorKind::Null;
-        return true;
     } else {
         log.logMessage(Error, "Undefined color type: %s", std::string(*type).c_str());
         return false;
@@ -57,13 +57,23 @@ bool RunConfiguration::parseColorSpec(const XmlElement& element, ColorSpec& spec
     return true;
 }
 
-void RunConfiguration::addColor(const XmlElement& element, bool customDefinition,
+void RunConfiguration::addColor(const XmlElement& element, const std::string* customName,
                                 std::vector<ColorSpec>& list) {
     ColorSpec spec;
-    bool usable = parseColorSpec(element, spec);
-    // A custom colour naming another custom colour could loop; it is refused.
-    if (!usable || (customDefinition && spec.kind == ColorKind::Custom))
+    if (!parseColorSpec(element, spec)) {
         spec.kind = ColorKind::Invalid;
+        // An entry's own colour is reported as it is read; a custom colour's
+        // again by each entry that uses it.
+        if (customName) spec.value = "one of its colors has no valid type";
+    } else if (customName && spec.kind == ColorKind::Custom) {
+        // A custom colour naming another custom colour could loop; it is refused.
+        log.logMessage(Error,
+                       "Configuration line %d: custom color %s names custom color %s: a custom "
+                       "color cannot name another",
+                       element.line, customName->c_str(), spec.name.c_str());
+        spec.kind = ColorKind::Invalid;
+        spec.value = "it names custom color " + spec.name;
+    }
     list.push_back(std::move(spec));
 }
 

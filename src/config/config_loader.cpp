@@ -92,12 +92,14 @@ class ConfigurationLoader {
     bool tableMissReported_ = false;
     std::vector<SpotColorTable::value_type> spots_;
     std::unordered_set<std::string> storedSpots_;
-    // The colour map's entries in file order, sorted once all are read; the
-    // keys stored so far only when entries are reported.
+    // The colour map's entries in file order, sorted once all are read, with
+    // where each came from; the keys stored so far only when entries are reported.
     std::vector<ColorMapTable::value_type> entries_;
+    std::vector<EntryOrigin> origins_;
     std::unordered_set<uint32_t> stored_;
     // The entry being read.
     EntryReport entry_;
+    std::string s52Spec_;  // when it gave the entry's key
     size_t entryMessagesAt_ = 0;
     std::vector<ColorSpec> entryColors_;
 };
@@ -164,10 +166,10 @@ void ConfigurationLoader::readCustomColors() {
             std::optional<std::string_view> name = attributeText(element, "name");
             custom.reset();
             if (!name || run.config.customColors.count(std::string(*name))) return;
-            custom = CustomColor{std::string(*name), {}};
+            custom = CustomColor{std::string(*name), {}, element.line};
         }
         void color(const XmlElement& element) override {
-            if (custom) run.addColor(element, true, custom->colors);
+            if (custom) run.addColor(element, &custom->name, custom->colors);
         }
         void itemEnd() override {
             if (!custom) return;
@@ -189,7 +191,7 @@ void ConfigurationLoader::readColorMap() {
         void section(const XmlElement& element) override { loader.readMapAttributes(element); }
         void item(const XmlElement& element) override { loader.startEntry(element); }
         void color(const XmlElement& element) override {
-            loader.run_.addColor(element, false, loader.entryColors_);
+            loader.run_.addColor(element, nullptr, loader.entryColors_);
         }
         void itemEnd() override { loader.storeEntry(); }
     } pass(*this);
@@ -224,24 +226,31 @@ void ConfigurationLoader::readMapAttributes(const XmlElement& colorMap) {
     }
 }
 
-// A key with an alpha byte goes to the argb map, any other to the rgb map; the
-// larger share stays in the list it was read into, so no more than half of
-// the list is held twice.
+// A key with an alpha byte goes to the argb map, any other to the rgb map,
+// each with the origins of its entries at the same index; of entries with
+// the same key the first one stays. The colour lists are moved, not copied.
 void ConfigurationLoader::storeColorMaps() {
-    auto isArgb = [](const ColorMapTable::value_type& entry) {
-        return (entry.first & 0xFF000000u) != 0;
-    };
-    size_t argbCount = static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), isArgb));
-    bool moveArgb = argbCount <= entries_.size() - argbCount;
-    std::vector<ColorMapTable::value_type> moved;
-    moved.reserve(moveArgb ? argbCount : entries_.size() - argbCount);
-    for (auto& entry : entries_)
-        if (isArgb(entry) == moveArgb) moved.push_back(std::move(entry));
-    std::erase_if(entries_, [&](const ColorMapTable::value_type& entry) {
-        return isArgb(entry) == moveArgb;
-    });
-    run_.config.argbColorMap.assign(std::move(moveArgb ? moved : entries_));
-    run_.config.rgbColorMap.assign(std::move(moveArgb ? entries_ : moved));
+    std::vector<uint32_t> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return entries_[a].first < entries_[b].first; });
+    std::vector<ColorMapTable::value_type> argb, rgb;
+    std::vector<EntryOrigin> argbOrigins, rgbOrigins;
+    for (size_t i = 0; i < order.size(); ++i) {
+        ColorMapTable::value_type& entry = entries_[order[i]];
+        if (i > 0 && entries_[order[i - 1]].first == entry.first) continue;
+        bool isArgb = (entry.first & 0xFF000000u) != 0;
+        (isArgb ? argb : rgb).push_back(std::move(entry));
+        (isArgb ? argbOrigins : rgbOrigins).push_back(std::move(origins_[order[i]]));
+    }
+    entries_ = {};
+    origins_ = {};
+    run_.config.argbColorMap.assign(std::move(argb));
+    run_.config.rgbColorMap.assign(std::move(rgb));
+    argbOrigins.shrink_to_fit();
+    rgbOrigins.shrink_to_fit();
+    run_.config.argbOrigins = std::move(argbOrigins);
+    run_.config.rgbOrigins = std::move(rgbOrigins);
 }
 
 void ConfigurationLoader::startEntry(const XmlElement& entry) {
@@ -265,6 +274,7 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
     }
     std::vector<std::string> fields;
     if (s52Spec) fields = splitTokens(*s52Spec, ",");
+    s52Spec_.clear();
     if (!fields.empty()) {
         auto token = run_.config.s52Table.find(fields[0]);
         if (token == run_.config.s52Table.end()) {
@@ -280,6 +290,7 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
                 key |= alpha.value_or(0xFFu) << 24;
             }
             hasSource = true;
+            s52Spec_ = *s52Spec;
         }
     }
     entry_.hasKey = hasSource;
@@ -305,6 +316,7 @@ void ConfigurationLoader::storeEntry() {
         // Of entries with the same key the first one stays (assign keeps it).
         if (run_.entryReports) entry_.stored = stored_.insert(entry_.key).second;
         entries_.emplace_back(entry_.key, colors);
+        origins_.push_back({entry_.line, s52Spec_});
     }
     if (!run_.entryReports) return;
     entry_.colors = std::move(colors);

@@ -23,9 +23,11 @@ class RunConfiguration {
 
     // color_spec_reader.cpp
     bool parseColorSpec(const XmlElement& element, ColorSpec& spec);
-    // One Color element of an entry or a custom colour (`customDefinition`),
-    // added to `list`; an unusable one is added as Invalid.
-    void addColor(const XmlElement& element, bool customDefinition, std::vector<ColorSpec>& list);
+    // One Color element of an entry, or of the custom colour `customName`,
+    // added to `list`; an unusable one is added as Invalid, with the reason
+    // as its value.
+    void addColor(const XmlElement& element, const std::string* customName,
+                  std::vector<ColorSpec>& list);
     // s52_table.cpp
     bool loadS52Table(const std::string& path);
     // color_resolution.cpp

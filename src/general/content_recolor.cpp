@@ -403,6 +403,7 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     ColorDecision decision = policy_.decide(result.key);
     result.colors = decision.colors;
     result.convert = decision.resolution == Resolution::Converted;
+    result.rgbErrorColor = decision.rgbErrorColor;
     return result;
 }
 
@@ -499,7 +500,7 @@ void ContentRecolor::count(const Need& need, bool stroke) {
     counts_.tally.count(need.colors != nullptr ? Resolution::Mapped
                         : need.convert         ? Resolution::Converted
                                                : Resolution::Left,
-                        need.key);
+                        need.key, need.rgbErrorColor);
 }
 
 bool ContentRecolor::needsCopies(const Need& fill, const Need& stroke) {

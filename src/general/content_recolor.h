@@ -164,6 +164,7 @@ class ContentRecolor {
         uint32_t key = 0;
         const std::vector<ColorSpec>* colors = nullptr;  // configured colours
         bool convert = false;
+        bool rgbErrorColor = false;  // the colours are the RGB error colour
     };
 
     std::string_view text(const ContentToken& token) const {

@@ -24,6 +24,7 @@
 #include "general/resource_set.h"
 #include "general/shading_recolor.h"
 #include "general/signatures.h"
+#include "general/unselected_pages.h"
 #include "output/staged_file.h"
 #include "run/page_selection.h"
 #include "run/run_context.h"
@@ -59,20 +60,35 @@ void logPage(RunContext& run, const PageWork& work) {
             static_cast<long long>(work.number), work.counts.firstColorOnly);
 }
 
-RunSummary summarize(const std::vector<std::unique_ptr<PageWork>>& pages, size_t inks) {
-    RunSummary summary;
-    RecolorCounts all;
+// What the pages painted, with where each key paints when uses were recorded.
+void summarize(const std::vector<std::unique_ptr<PageWork>>& pages, RunSummary& summary) {
     for (const auto& work : pages) {
-        all.add(work->counts);
         const RecolorCounts& c = work->counts;
-        size_t left = c.tally.paintings(Resolution::Left);
-        if (c.rgbImages + c.rgbShadings + left > 0)
-            summary.stillRgb.push_back({work->number, c.rgbImages, c.rgbShadings, left});
+        PageSummary& page = summary.pages.emplace_back();
+        page.number = work->number;
+        page.images = c.rgbImages;
+        page.shadings = c.rgbShadings;
+        page.leftPaintings = c.tally.paintings(Resolution::Left);
+        page.errorColorPaintings = c.tally.rgbErrorPaintings();
+        const std::string name = "page " + std::to_string(work->number);
+        for (const auto& [key, use] : c.uses) {
+            ColorUse& one = page.uses.emplace_back();
+            one.key = key;
+            one.fills = use.fills;
+            one.strokes = use.strokes;
+            for (const std::string& where : use.places)
+                one.places.push_back(where.empty() ? name : name + " > " + where);
+        }
+        summary.colors.add(c.tally);
     }
-    summary.pages = pages.size();
-    summary.colors = std::move(all.tally);
-    summary.inks = inks;
-    return summary;
+}
+
+// The pages the run leaves that paint in RGB, and how many there are.
+void findPagesLeft(QPDF& pdf, FileSource& input, const PageSelection& selection, size_t inputSize,
+                   RunSummary& summary) {
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    summary.documentPages = pages.size();
+    summary.rgbPagesLeft = rgbPagesOutside(pdf, input, pages, selection, inputSize);
 }
 
 // Recolours the selected pages in memory, each with what it shows; false
@@ -129,13 +145,15 @@ size_t fileSize(const std::string& path) {
 }  // namespace
 
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
-                     const PageSelection& selection, bool annotations) {
+                     const PageSelection& selection, bool annotations, RunSummary* kept) {
     QPDF pdf;
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return -1;
     run.log.logMessage(Info, "Engine: general");
     std::vector<std::unique_ptr<PageWork>> work;
     std::optional<StagedFile> output;
+    RunSummary ownSummary;
+    RunSummary& summary = kept ? *kept : ownSummary;
     try {
         // Inside: reading the form fields can meet a file qpdf cannot repair.
         for (const std::string& field : signedFields(pdf))
@@ -154,12 +172,18 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
             forms.images = &*images;
             forms.shadings = &*shadings;
         }
+        forms.recordUses = kept != nullptr;
         if (!recolorPages(pdf, *input, run, inputPath, selection, annotations,
                           std::make_shared<PieceStore>(), forms, work))
             return -1;
-        reportSummary(run, summarize(work, inks.written()));
+        summarize(work, summary);
+        findPagesLeft(pdf, *input, selection, fileSize(inputPath), summary);
+        summary.inks = inks.names();
+        reportSummary(run, summary);
 
         run.log.logMessage(Info, "Output: %s", outputPath.c_str());
+        // The log has the run so far even when a signal cuts the writing short.
+        run.log.flushLog();
         std::error_code ignored;
         if (std::filesystem::is_directory(outputPath, ignored)) {
             run.log.logMessage(Error, "Cannot write output file: %s is a directory",
@@ -202,7 +226,7 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
 }
 
 bool generalInventory(RunContext& run, const std::string& inputPath, const PageSelection& selection,
-                      bool annotations, GeneralInventory& inventory) {
+                      bool annotations, RunSummary& summary) {
     QPDF pdf;
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return false;
@@ -214,23 +238,10 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
         if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, nullptr, forms,
                           work))
             return false;
-        RecolorCounts all;
-        for (const auto& page : work) {
-            all.add(page->counts, "page " + std::to_string(page->number));
-            const RecolorCounts& c = page->counts;
-            if (c.rgbImages + c.rgbShadings == 0) continue;
-            std::string what;
-            if (c.rgbImages > 0)
-                what =
-                    std::to_string(c.rgbImages) + (c.rgbImages == 1 ? " RGB image" : " RGB images");
-            if (c.rgbShadings > 0)
-                what += (what.empty() ? "" : ", ") + std::to_string(c.rgbShadings) +
-                        (c.rgbShadings == 1 ? " RGB shading" : " RGB shadings");
-            inventory.leftovers.push_back("page " + std::to_string(page->number) + ": " + what);
-        }
-        for (const auto& [key, use] : all.uses)
-            inventory.uses.push_back(
-                {key, use.fills, use.strokes, {use.places.begin(), use.places.end()}});
+        summarize(work, summary);
+        findPagesLeft(pdf, *input, selection, fileSize(inputPath), summary);
+        summary.inks = inks.names();
+        reportPagesLeft(run, summary.rgbPagesLeft, true);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <string>
+#include <vector>
 
 #include "config/color_records.h"
 #include "policy/color_operators.h"
@@ -34,6 +35,12 @@ class InkNames {
     std::string spareName() { return "CS" + std::to_string(next_++); }
 
     size_t written() const { return inks_.size(); }
+    // The spot colours made, by name.
+    std::vector<std::string> names() const {
+        std::vector<std::string> names;
+        for (const auto& [name, ink] : inks_) names.push_back(name);
+        return names;
+    }
 
   private:
     QPDF& pdf_;

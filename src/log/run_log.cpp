@@ -102,10 +102,13 @@ void RunLog::record(int32_t level, const char* text, int osError) {
     if (level != Error && level != Warning) return;
     ++logger.problems;
     if (level == Error) ++logger.errors;
+    std::string reason = osError != 0 ? std::string(": ") + std::strerror(osError) : "";
+    if (keepProblems && keptProblems.size() < kMaxKeptProblems)
+        keptProblems.push_back({level, text + reason});
+    else if (keepProblems)
+        ++droppedProblems;
     if (!logger.echo || (level == Warning && logger.quiet)) return;
-    std::string line = logger.program + ": " + levelWord(level) + text;
-    if (osError != 0) line += std::string(": ") + std::strerror(osError);
-    line += '\n';
+    std::string line = logger.program + ": " + levelWord(level) + text + reason + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

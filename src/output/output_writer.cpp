@@ -121,6 +121,8 @@ std::string PdfDocument::createdObjectText(int32_t number) const {
 
 bool PdfDocument::writeOutput(const std::string& path) {
     run.log.logMessage(Info, "Output: %s", path.c_str());
+    // The log has the run so far even when a signal cuts the writing short.
+    run.log.flushLog();
     if (!editsFit(*this)) {
         run.log.logMessage(Error, "Edits do not fit the input objects; not writing %s",
                            path.c_str());

@@ -20,8 +20,9 @@ constexpr int kMaxLinkHops = 40;
 
 }  // namespace
 
-std::string StagedFile::finalTarget(const std::string& path) {
+std::string StagedFile::finalTarget(const std::string& path, bool& loop) {
     std::string current = path;
+    loop = false;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat status;
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
@@ -35,7 +36,10 @@ std::string StagedFile::finalTarget(const std::string& path) {
         }
         current = link;
     }
-    return current;  // a loop: opening it reports the failure
+    // A loop, as far as the system is concerned too: renaming over the path
+    // would replace the link with a regular file.
+    loop = true;
+    return current;
 }
 
 bool StagedFile::openDirect() {
@@ -68,6 +72,10 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::open() {
+    if (linkLoop_) {
+        error_ = ELOOP;
+        return false;
+    }
     if (openDirect()) return true;
     if (direct_) return false;
     DeferredInterrupts deferred;

@@ -24,7 +24,7 @@ class StagedFile {
   public:
     // Large outputs are written by a helper thread when `threads` grants one.
     explicit StagedFile(const std::string& target, ThreadPolicy* threads = nullptr)
-        : target_(finalTarget(target)), threads_(threads) {}
+        : target_(finalTarget(target, linkLoop_)), threads_(threads) {}
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -47,8 +47,9 @@ class StagedFile {
 
   private:
     // The path at the end of a chain of symbolic links (the path itself when
-    // it is none), so the rename replaces the link's target, not the link.
-    static std::string finalTarget(const std::string& path);
+    // it is none), so the rename replaces the link's target, not the link;
+    // `loop` tells a chain that never ends.
+    static std::string finalTarget(const std::string& path, bool& loop);
     // Opens "-", a FIFO or a character device for writing in place; false
     // when the target is anything else.
     bool openDirect();
@@ -71,6 +72,7 @@ class StagedFile {
     static constexpr size_t kBuffersAhead = 2;
 
     std::string buffer_;
+    bool linkLoop_ = false;  // declared before target_, which the constructor finds with it
     std::string target_;
     std::string temporary_;
     std::FILE* file_ = nullptr;

@@ -47,6 +47,12 @@ void ColorKeySet::insert(const ColorKeySet& other) {
         if (key != 0) insert(key);
 }
 
+void ColorKeySet::appendTo(std::vector<uint32_t>& keys) const {
+    if (hasZero_) keys.push_back(0);
+    for (uint32_t key : slots_)
+        if (key != 0) keys.push_back(key);
+}
+
 bool ColorKeySet::contains(uint32_t key) const {
     if (key == 0) return hasZero_;
     return !slots_.empty() && slots_[slotOf(key)] == key;

@@ -15,6 +15,8 @@ class ColorKeySet {
     void insert(const ColorKeySet& other);
     bool contains(uint32_t key) const;
     size_t size() const { return count_; }
+    // Appends every key, in no particular order.
+    void appendTo(std::vector<uint32_t>& keys) const;
 
   private:
     size_t slotOf(uint32_t key) const;

@@ -33,14 +33,25 @@ ColorDecision ColorPolicy::decide(uint32_t key) const {
         decision.resolution = Resolution::Mapped;
         decision.colors = &argb->second;
         decision.byArgb = true;
+        decision.entry = static_cast<size_t>(argb - config_.argbColorMap.begin());
     } else if (auto plain = config_.rgbColorMap.find(key & 0x00FFFFFFu);
                plain != config_.rgbColorMap.end()) {
         decision.resolution = Resolution::Mapped;
         decision.colors = &plain->second;
+        decision.entry = static_cast<size_t>(plain - config_.rgbColorMap.begin());
     } else if (config_.cmykConversion) {
         decision.resolution = Resolution::Converted;
     }
+    decision.rgbErrorColor = decision.colors != nullptr &&
+                             config_.errorColor.kind == ColorKind::Rgb &&
+                             isErrorColor(*decision.colors);
     return decision;
+}
+
+const EntryOrigin* ColorPolicy::origin(const ColorDecision& decision) const {
+    const std::vector<EntryOrigin>& origins =
+        decision.byArgb ? config_.argbOrigins : config_.rgbOrigins;
+    return decision.entry < origins.size() ? &origins[decision.entry] : nullptr;
 }
 
 bool ColorPolicy::isErrorColor(const std::vector<ColorSpec>& colors) const {
@@ -54,6 +65,13 @@ void ColorTally::add(const ColorTally& other) {
         keys_[i].insert(other.keys_[i]);
         paintings_[i] += other.paintings_[i];
     }
+    rgbErrorPaintings_ += other.rgbErrorPaintings_;
+}
+
+std::vector<uint32_t> ColorTally::allKeys() const {
+    std::vector<uint32_t> all;
+    for (const ColorKeySet& keys : keys_) keys.appendTo(all);
+    return all;
 }
 
 }  // namespace tint

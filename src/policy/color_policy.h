@@ -33,11 +33,16 @@ constexpr uint32_t colorKey(uint32_t alpha, uint32_t rgb) {
 
 enum class Resolution : uint8_t { Mapped, Converted, Left };
 
+constexpr size_t kNoEntry = SIZE_MAX;
+
 struct ColorDecision {
     Resolution resolution = Resolution::Left;
     // The entry's output colours, when mapped; an entry without any paints no ink.
     const std::vector<ColorSpec>* colors = nullptr;
-    bool byArgb = false;  // the entry that matched names the alpha too
+    bool byArgb = false;      // the entry that matched names the alpha too
+    size_t entry = kNoEntry;  // its index in its map (argb or rgb, by byArgb)
+    // The entry paints the configuration's error colour, and that is RGB.
+    bool rgbErrorColor = false;
 };
 
 class ColorPolicy {
@@ -52,6 +57,10 @@ class ColorPolicy {
     // which entries that could not be resolved paint.
     bool isErrorColor(const std::vector<ColorSpec>& colors) const;
 
+    // Where the entry that mapped the colour was written; null when not
+    // mapped or not loaded from a file.
+    const EntryOrigin* origin(const ColorDecision& decision) const;
+
   private:
     const ColorConfig& config_;
 };
@@ -61,18 +70,27 @@ class ColorPolicy {
 // general one), for the summary.
 class ColorTally {
   public:
-    void count(Resolution resolution, uint32_t key) {
+    void count(Resolution resolution, uint32_t key, bool rgbErrorColor = false) {
         auto index = static_cast<size_t>(resolution);
         keys_[index].insert(key);
         ++paintings_[index];
+        if (rgbErrorColor) ++rgbErrorPaintings_;
+    }
+    void count(const ColorDecision& decision, uint32_t key) {
+        count(decision.resolution, key, decision.rgbErrorColor);
     }
     void add(const ColorTally& other);
     size_t keys(Resolution resolution) const { return keys_[size_t(resolution)].size(); }
     size_t paintings(Resolution resolution) const { return paintings_[size_t(resolution)]; }
+    // Mapped paintings that paint the error colour in RGB: the press sees RGB there.
+    size_t rgbErrorPaintings() const { return rgbErrorPaintings_; }
+    // Every key met, of any resolution, in no particular order.
+    std::vector<uint32_t> allKeys() const;
 
   private:
     std::array<ColorKeySet, 3> keys_;
     std::array<size_t, 3> paintings_{};
+    size_t rgbErrorPaintings_ = 0;
 };
 
 }  // namespace tint

@@ -301,7 +301,7 @@ bool PdfDocument::recolorContent() {
         const uint32_t rgb = line->rgb;
         const uint32_t key = colorKey(static_cast<uint32_t>(colorRun.alpha), rgb);
         const ColorDecision decision = policy.decide(key);
-        tally.count(decision.resolution, key);
+        tally.count(decision, key);
         if (const std::vector<ColorSpec>* colors = decision.colors) {
             if (colorRun.colorLine.empty() && !inherited.stillInForce(colorRun))
                 return refuse(colorRun,

@@ -30,8 +30,10 @@ std::string PageSelection::parse(std::string_view text) {
     if (text == "all") {
         all_ = true;
         ranges_.clear();
+        text_ = text;
         return "";
     }
+    const std::string_view whole = text;
     std::vector<std::pair<int64_t, int64_t>> ranges;
     while (true) {
         size_t comma = text.find(',');
@@ -57,6 +59,7 @@ std::string PageSelection::parse(std::string_view text) {
             ranges_.push_back(range);
     }
     all_ = false;
+    text_ = whole;
     return "";
 }
 
@@ -75,6 +78,19 @@ int64_t PageSelection::highest() const {
 
 bool PageSelection::firstPageOnly() const {
     return !all_ && highest() == 1;
+}
+
+std::string pageRangesText(const std::vector<int64_t>& pages) {
+    std::string text;
+    for (size_t i = 0; i < pages.size();) {
+        size_t last = i;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1) ++last;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(pages[i]);
+        if (last > i) text += "-" + std::to_string(pages[last]);
+        i = last + 1;
+    }
+    return text;
 }
 
 }  // namespace tint

@@ -19,10 +19,16 @@ class PageSelection {
     // The highest page named (0 for "all"), to check against the document.
     int64_t highest() const;
     bool firstPageOnly() const;
+    // As it was written ("1" when not given).
+    const std::string& text() const { return text_; }
 
   private:
+    std::string text_ = "1";
     bool all_ = false;
     std::vector<std::pair<int64_t, int64_t>> ranges_{{1, 1}};
 };
+
+// Ascending page numbers as ranges: "2-3, 5".
+std::string pageRangesText(const std::vector<int64_t>& pages);
 
 }  // namespace tint

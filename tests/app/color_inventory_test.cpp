@@ -56,7 +56,9 @@ TEST(ColorInventory, ListsKeysRunsAndVerdicts) {
               "#80336699   51,102,153  2 painting operations (2 fills, 0 strokes)  mapped by "
               "argbColorMap #80336699  on page 1\n"
               "#80FF0000  255,  0,  0  1 painting operation (1 fill, 0 strokes)  unmapped  on "
-              "page 1\n");
+              "page 1\n"
+              // The grey is set, but only the blue strokes: nothing paints in it.
+              "Configuration line 4: the entry for #808080 matches no colour of the pages\n");
     EXPECT_EQ(status, 0);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().extension(), ".log") << "the inventory writes no log";

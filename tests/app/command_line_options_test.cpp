@@ -14,6 +14,7 @@ struct OptionCase {
     EngineChoice engine = EngineChoice::Auto;
     int threads = 0;
     std::vector<std::string> positional = {};
+    Program program = Program::Press;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -31,7 +32,8 @@ TEST_P(OptionTest, Parses) {
     std::vector<char*> argv;
     for (std::string& s : storage) argv.push_back(s.data());
     RunOptions options;
-    std::string problem = parseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+    std::string problem =
+        parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, c.program);
     EXPECT_EQ(problem, c.problem);
     if (!c.problem.empty()) return;
     EXPECT_EQ(options.engine, c.engine);
@@ -52,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"EngineGeneral", {"--engine=general"}, "", EngineChoice::General},
         OptionCase{
             "EngineUnknown", {"--engine=fast"}, "--engine takes auto, line or general, not 'fast'"},
-        OptionCase{"EngineWithoutValue", {"--engine"}, "--engine needs a value: --engine=..."},
+        OptionCase{"EngineWithoutValue",
+                   {"--engine"},
+                   "--engine needs a value: --engine=auto|line|general"},
+        OptionCase{"EmptyValue", {"--report="}, "--report needs a value: --report=FILE"},
         OptionCase{"Threads", {"--threads=2", "a.pdf"}, "", EngineChoice::Auto, 2, {"a.pdf"}},
         OptionCase{
             "ThreadsZero", {"--threads=0"}, "--threads takes a number from 1 to 64, not '0'"},
@@ -67,6 +72,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--annotations=hide"},
                    "--annotations takes recolor or skip, not 'hide'"},
         OptionCase{"HelpTakesNoValue", {"--help=yes"}, "--help takes no value"},
+        OptionCase{"LineEngineFirstPageOnly",
+                   {"--engine=line", "--pages=2"},
+                   "--engine=line reads the first page only; other pages need the default "
+                   "engine"},
+        OptionCase{"ListLineEngineFirstPageOnly",
+                   {"--engine=line", "--pages=1-2", "a.pdf"},
+                   "--engine=line reads the first page only; other pages need the default "
+                   "engine",
+                   EngineChoice::Line,
+                   0,
+                   {},
+                   Program::Colors},
+        OptionCase{"ReportIsForThePress",
+                   {"--report=r.json", "a.pdf"},
+                   "unknown option '--report'",
+                   EngineChoice::Auto,
+                   0,
+                   {},
+                   Program::Colors},
+        OptionCase{"JsonIsForTheList", {"--json"}, "unknown option '--json'"},
+        OptionCase{"JsonListsColoursNotTheConfiguration",
+                   {"--json", "--check", "c.xml"},
+                   "--json lists the colours of a PDF; --check reports a configuration as text",
+                   EngineChoice::Auto,
+                   0,
+                   {},
+                   Program::Colors},
         OptionCase{"Unknown", {"--colour=red"}, "unknown option '--colour'"},
         OptionCase{"DashDashEndsOptions",
                    {"--", "--engine=line", "o.pdf"},

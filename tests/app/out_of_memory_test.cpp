@@ -2,6 +2,7 @@
 // no staged file left and any previous output as it was.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/run_sequence.h"
@@ -22,26 +23,40 @@ void expectNothingStaged(const TempDir& dir) {
 
 }  // namespace
 
-// Under a real limit: an input of 1 GiB (sparse on disk) does not fit in 256 MiB.
+// Under a real limit: an input of 1 GiB (sparse on disk) does not fit in
+// 256 MiB. Both programs say so alike, naming the input.
 TEST(OutOfMemory, InputLargerThanTheLimitIsNotACannotOpen) {
 #ifdef TINT_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #endif
-    TempDir dir;
-    writeFile(dir / "in.pdf", "%PDF-1.4\n");
-    fs::resize_file(dir / "in.pdf", uintmax_t{1} << 30);
-    writeFile(dir / "config.xml", kConfig);
-    writeFile(dir / "out.pdf", "previous");
-    ToolResult result = runToolBinary({"--engine=line", "in.pdf", "config.xml", "out.pdf"},
-                                      dir.path(), "ulimit -v 262144");
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(errorLines(result.log),
-              std::vector<std::string>{"Error: Not enough memory to process in.pdf"});
-    EXPECT_NE(result.errorText.find("tint_press: Error: Not enough memory to process in.pdf\n"),
-              std::string::npos)
-        << result.errorText;
-    EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
-    expectNothingStaged(dir);
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {TINT_PRESS_BINARY, {"--engine=line", "in.pdf", "config.xml", "out.pdf"}},
+        {TINT_COLORS_BINARY, {"--engine=line", "--quiet", "in.pdf", "config.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempDir dir;
+        writeFile(dir / "in.pdf", "%PDF-1.4\n");
+        fs::resize_file(dir / "in.pdf", uintmax_t{1} << 30);
+        writeFile(dir / "config.xml", kConfig);
+        writeFile(dir / "out.pdf", "previous");
+        ToolResult result = runToolBinary(c.arguments, dir.path(), "ulimit -v 262144", c.program);
+        EXPECT_EQ(result.status, 255);
+        const std::string name = fs::path(c.program).filename().string();
+        EXPECT_NE(result.errorText.find(name + ": Error: Not enough memory to process in.pdf\n"),
+                  std::string::npos)
+            << result.errorText;
+        EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
+        expectNothingStaged(dir);
+        if (c.program == std::string(TINT_PRESS_BINARY)) {
+            EXPECT_EQ(errorLines(result.log),
+                      std::vector<std::string>{"Error: Not enough memory to process in.pdf"});
+        }
+    }
 }
 
 namespace {

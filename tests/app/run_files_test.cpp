@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "support/pdf_builder.h"
 #include "support/tool_runner.h"
 
@@ -183,14 +184,11 @@ TEST(CommandLineConventions, HelpAndVersionForBothPrograms) {
         EXPECT_EQ(err, "");
         EXPECT_EQ(help, shortHelp);
         EXPECT_EQ(help.rfind(press ? "usage: tint_press " : "usage: tint_colors ", 0), 0u) << help;
-        std::vector<std::string> options = {"-h, --help", "--version", "--quiet", "--"};
-        if (press)
-            options.insert(options.end(),
-                           {"--engine=auto|line|general", "--threads=N", "--log=PATH", "--strict"});
-        else
-            options.push_back("--check");
-        for (const std::string& option : options)
-            EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option;
+        for (const std::string& option : optionNames(press ? Program::Press : Program::Colors))
+            EXPECT_NE(help.find(" " + option), std::string::npos) << option;
+        for (const ExitStatus& exit : kExitStatuses)
+            EXPECT_NE(help.find("\n  " + std::to_string(exit.status) + " "), std::string::npos)
+                << exit.status;
         EXPECT_EQ(version, press ? "tint_press 0.1\n" : "tint_colors 0.1\n");
         EXPECT_EQ(shell(dir, program + " --colour"), 255);
     }

@@ -154,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "name=\"Blue\" op=\"yes\"/></ColorMapEntry>\n"),
                     "Warning: Configuration line 6: op 'yes' is neither true nor false: read as "
                     "false"},
+        MistakeCase{"CustomColorNamesACustomColor",
+                    "<PdfConfig><CustomColors><CustomColor name='Ink'><Color type='null'/>"
+                    "</CustomColor><CustomColor name='Label'><Color type='custom' name='Ink'/>"
+                    "</CustomColor></CustomColors><ColorMap/></PdfConfig>\n",
+                    "Error: Configuration line 1: custom color Label names custom color Ink: a "
+                    "custom color cannot name another"},
         MistakeCase{"FiveArguments",
                     configWith(kGoodEntry),
                     "Warning: 2 arguments after the output file: no S-52 color table is used, as "

@@ -34,6 +34,8 @@ void configure(RunContext& run, bool cmykConversion) {
     run.config.customColors["Red"] = CustomColor{"Red", {spec(ColorKind::Rgb, "#FF0000")}};
     run.config.customColors["Nested"] = CustomColor{"Nested", {spec(ColorKind::Custom, "", "Red")}};
     run.config.customColors["Ghost"] = CustomColor{"Ghost", {spec(ColorKind::Spot, "", "Ghost")}};
+    run.config.customColors["Broken"] =
+        CustomColor{"Broken", {spec(ColorKind::Invalid, "one of its colors has no valid type")}, 7};
     run.config.errorColor = withLooks(spec(ColorKind::Rgb, "1.0 0.0 1.0"), 1, false, 1);
     run.config.cmykConversion = cmykConversion;
 }
@@ -131,12 +133,20 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     kError,
                     "Error: Undefined custom color: X\nError: Undefined custom color: Y\n"},
+        // An entry's own unusable colour was reported as it was read.
         ResolveCase{"InvalidBecomesErrorSilently", {spec(ColorKind::Invalid)}, false, kError, ""},
-        ResolveCase{"CustomInsideCustomFailsSilently",
+        ResolveCase{"CustomInsideCustomIsAnError",
                     {spec(ColorKind::Custom, "", "Nested")},
                     false,
                     kError,
-                    ""},
+                    "Error: Custom color Nested (line 0) cannot be used: it names custom color "
+                    "Red\n"},
+        ResolveCase{"UnusableColorInsideCustomIsAnError",
+                    {spec(ColorKind::Custom, "", "Broken")},
+                    false,
+                    kError,
+                    "Error: Custom color Broken (line 7) cannot be used: one of its colors has "
+                    "no valid type\n"},
         ResolveCase{"ErrorColorNotConverted", {spec(ColorKind::Invalid)}, true, kError, ""},
         ResolveCase{"BadCmykValue",
                     {spec(ColorKind::Cmyk, "0,0,0")},

@@ -57,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecCase{"CustomIgnoresOpAndOpacity",
                  "<Color type='custom' name='G' op='true' opacity='0.3'/>", true, "Custom name=G",
                  ""},
-        SpecCase{"NullIgnoresEverythingElse", "<Color type='null' value='1 1 1 1' op='true'/>",
-                 true, "Null", ""},
+        // Overprint is what lets "no ink" leave the plates beneath as they are.
+        SpecCase{"NullKeepsOverprintAndIgnoresAValue",
+                 "<Color type='null' value='1 1 1 1' op='true'/>", true, "Null op", ""},
         SpecCase{"NoType", "<Color name='Blue'/>", false, "", "Error: Color type not specified.\n"},
         SpecCase{"AttributeNamesAreCaseSensitive", "<Color Type='spot'/>", false, "",
                  "Error: Color type not specified.\n"},
@@ -68,12 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error: Undefined color type: %s%n%x\n"}),
     [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
 
+const std::string kCustomName = "Outer";
+
 // The Color children of the element E, read one by one as the loader reads them.
 std::string listOf(const std::string& xml, bool customDefinition, RunContext& run) {
     XmlDocument document = parseXmlText(xml);
     std::vector<ColorSpec> list;
     for (const XmlNode* color : selectNodes(*document.root, "E/Color"))
-        RunConfiguration(run.config, run.log).addColor(color->element(), customDefinition, list);
+        RunConfiguration(run.config, run.log)
+            .addColor(color->element(), customDefinition ? &kCustomName : nullptr, list);
     return describeList(list);
 }
 
@@ -89,9 +93,16 @@ TEST(ColorList, UnusableColorsStayAsInvalid) {
 TEST(ColorList, CustomDefinitionCannotNameCustomColor) {
     RunContext run;
     const std::string xml = "<E><Color type='custom' name='G'/><Color type='null'/></E>";
-    EXPECT_EQ(listOf(xml, true, run), "Invalid name=G; Null");
+    EXPECT_EQ(listOf(xml, true, run), "Invalid it names custom color G name=G; Null");
+    EXPECT_EQ(run.log.messages,
+              "Error: Configuration line 1: custom color Outer names custom color G: a custom "
+              "color cannot name another\n");
+    run.log.messages.clear();
     EXPECT_EQ(listOf(xml, false, run), "Custom name=G; Null");
     EXPECT_EQ(run.log.messages, "");
+    // A custom colour's unusable colour keeps why, for the entries that use it.
+    EXPECT_EQ(listOf("<E><Color type='x'/></E>", true, run),
+              "Invalid one of its colors has no valid type");
 }
 
 }  // namespace

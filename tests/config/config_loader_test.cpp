@@ -248,9 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
             "<ColorMapEntry argbColor='#FF000002'><Color type='custom' name='B'/></ColorMapEntry>"
             "</ColorMap></PdfConfig>",
             std::nullopt,
-            {"custom A: Invalid name=B", "custom B: Null", "argb FF000001: " + kDefaultError,
-             "argb FF000002: " + kNoInk},
-            ""},
+            {"custom A: Invalid it names custom color B name=B", "custom B: Null",
+             "argb FF000001: " + kDefaultError, "argb FF000002: " + kNoInk},
+            "Error: Configuration line 1: custom color A names custom color B: a custom color "
+            "cannot name another\n"
+            "Error: Custom color A (line 1) cannot be used: it names custom color B\n"},
         LoadCase{
             "SectionsInAnyOrder",
             "<PdfConfig><ColorMap errorColor='cmyk(0,0,0,2)'><ColorMapEntry argbColor='#FF000001'>"

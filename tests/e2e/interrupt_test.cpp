@@ -1,5 +1,7 @@
-// SIGINT and SIGTERM while the output is written: the staged file goes, the
-// previous output stays, and the process ends by that signal (130 / 143).
+// SIGINT, SIGTERM and SIGHUP while the output is written: the staged file
+// goes, the previous output stays, the log says so, and the process ends by
+// that signal (130 / 143 / 129); standard output closed early ends the run
+// by SIGPIPE (141) with the summary in the log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/pdf_builder.h"
@@ -61,6 +64,10 @@ int interruptWhileStaged(const TempDir& dir, int signal) {
     return sent && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) ? status : -1;
 }
 
+std::string signalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
 class InterruptTest : public testing::TestWithParam<int> {};
 
 }  // namespace
@@ -80,11 +87,39 @@ TEST_P(InterruptTest, RemovesTheStagedFileAndEndsBySignal) {
     ASSERT_NE(status, -1) << "the run always finished before the signal";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(readFile(dir / "out.pdf"), "previous");
-    for (const auto& entry : fs::directory_iterator(dir.path()))
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+        if (entry.path().extension() == ".log") log = readFile(entry.path());
+    }
+    // The log ends with the reason, after what the run did until then.
+    std::string said = "Warning: Interrupted by " + signalName(signal) + ":";
+    EXPECT_NE(log.find("\nInfo: Output: out.pdf\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n" + said), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "SigInt" : "SigTerm");
+                             return signalName(info.param);
                          });
+
+TEST(Interrupt, StandardOutputClosedEarlyEndsBySigpipeWithTheSummaryLogged) {
+    TempDir dir;
+    std::string content;
+    while (content.size() < (size_t{2} << 20)) content += "1 0 0 rg\n10 10 m\n20 20 l\nf\n";
+    writeFile(dir / "in.pdf", minimalPage(content).build());
+    writeFile(dir / "config.xml",
+              "<PdfConfig><ColorMap defaultColorConversion='cmyk'/></PdfConfig>");
+    std::string command = "cd '" + dir.path().string() + "' && { " + TINT_PRESS_BINARY +
+                          " in.pdf config.xml - 2>/dev/null; echo $? >status; } | head -c 10 "
+                          ">/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(dir / "status"), "141\n");
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".log") log = readFile(entry.path());
+    EXPECT_NE(log.find("\nInfo: Summary: 1 page recoloured, 0 colours mapped, 1 converted"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\nWarning: Interrupted by SIGPIPE:"), std::string::npos) << log;
+}

@@ -98,3 +98,39 @@ TEST(RecolorOutput, AnInkNameWithDelimitersNamesItsPlateInBothEngines) {
         EXPECT_GT(inks["Spot #1 (A)"], 90.0);
     }
 }
+
+// `null` paints no ink on every process plate, so it knocks out the cyan
+// beneath; with op="true" the derived state's overprint (mode 1) leaves that
+// cyan as it is. Both engines, judged on Ghostscript's plates.
+TEST(RecolorOutput, NullKnocksOutAndNullWithOverprintLeavesThePlates) {
+    TINT_NEED(missingCommands({"gs"}));
+    struct Case {
+        const char* name;
+        const char* color;
+        double cyan;  // coverage of the page, in percent
+    };
+    // A quarter of the page is red, over cyan everywhere.
+    const Case cases[] = {
+        {"NullKnocksOut", "<Color type='null'/>", 75.0},
+        {"NullWithOverprintPrintsNothing", "<Color type='null' op='true'/>", 100.0}};
+    for (const Case& c : cases) {
+        for (const char* engine : {"--engine=line", "--engine=general"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + engine);
+            TempDir dir;
+            writeFile(dir / "in.pdf", minimalPage("1 0 0 0 k\n/GS0 gs\n0 0 200 200 re\nf\n"
+                                                  "1 0 0 rg\n/GS0 gs\n0 0 100 100 re\nf\n")
+                                          .build());
+            writeFile(dir / "config.xml",
+                      std::string("<PdfConfig><ColorMap><ColorMapEntry argbColor='#FFFF0000'>") +
+                          c.color + "</ColorMapEntry></ColorMap></PdfConfig>\n");
+            ToolResult result =
+                runToolBinary({engine, "in.pdf", "config.xml", "out.pdf"}, dir.path());
+            ASSERT_EQ(result.status, 0) << result.log;
+            std::string messages;
+            auto inks = separations(dir / "out.pdf", dir.path(), messages);
+            ASSERT_EQ(inks.count("Cyan"), 1u) << messages;
+            EXPECT_NEAR(inks["Cyan"], c.cyan, 1.0);
+            EXPECT_NEAR(inks["Magenta"], 0.0, 0.01);
+        }
+    }
+}

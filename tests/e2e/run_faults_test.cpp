@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(readFile(dir / "other.pdf"), "previous");
                       EXPECT_EQ(readFile(dir / "out.pdf").substr(0, 5), "%PDF-");
                   }},
+        // Renaming over it would put a regular file where the link was.
+        FaultCase{"OutputIsASymbolicLinkLoop",
+                  kGoodConfig,
+                  [](const TempDir& dir) {
+                      fs::create_symlink("loop.pdf", dir / "out.pdf");
+                      fs::create_symlink("out.pdf", dir / "loop.pdf");
+                  },
+                  255,
+                  {"Error: Cannot open output file: out.pdf"},
+                  [](const TempDir& dir) {
+                      EXPECT_TRUE(fs::is_symlink(dir / "out.pdf"));
+                      EXPECT_TRUE(fs::is_symlink(dir / "loop.pdf"));
+                  }},
         FaultCase{
             "SpotNameHoldsANulByte",
             configWith("<SpotColor name='" + kNulName + "' color='cmyk(1,0.5,0,0)'/>", kNulName),

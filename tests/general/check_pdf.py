@@ -15,6 +15,11 @@ appearances of its annotations.
       exit 0 when the images, shadings and soft masks the pages paint are the
       same objects, in the same order, in both files; with --except-rgb
       those in an RGB space in IN may differ
+  check_pdf.py report REPORT.json IN.pdf [--annotations=skip] [--converted]
+      exit 0 when the JSON report of tint_press --report or tint_colors
+      --json counts, for every page it names, the same colour keys with the
+      same fills and strokes, RGB images and RGB shadings as this reading
+      of IN's page; with --converted, no RGB image or shading is left
   check_pdf.py spot IN.pdf OUT.pdf RRGGBB INK
       writes OUT with every RGB colour RRGGBB set in page 1's content, its
       forms, pattern cells and annotation appearances as the Separation INK
@@ -454,6 +459,30 @@ def unchanged(input_path, output_path, pages, except_rgb=False):
     return 1 if problems or (compared == 0 and not except_rgb) else 0
 
 
+def report(report_path, input_path, annotations, converted=False):
+    with open(report_path) as file:
+        made = json.load(file)
+    problems = []
+    for page in made["pages"]:
+        counted = summarize(input_path, page["page"], annotations)
+        mine = {key: (use["fill"], use["stroke"]) for key, use in counted["keys"].items()}
+        theirs = {color["key"]: (color["fills"], color["strokes"]) for color in page["colors"]}
+        for key in sorted(set(mine) | set(theirs)):
+            if mine.get(key) != theirs.get(key):
+                problems.append("page %d: %s: (fills, strokes) %s here, %s in the report"
+                                % (page["page"], key, mine.get(key), theirs.get(key)))
+        still = page["stillRgb"]
+        for name, ours in (("images", 0 if converted else counted["rgb_images"]),
+                           ("shadings", 0 if converted else counted["rgb_shadings"])):
+            if still[name] != ours:
+                problems.append("page %d: %d RGB %s here, %d in the report"
+                                % (page["page"], ours, name, still[name]))
+    for problem in problems:
+        print(problem)
+    print("%d pages compared" % len(made["pages"]))
+    return 1 if problems or not made["pages"] else 0
+
+
 class SpotWriter:
     """Rewrites the colour operators that set `colour` in every stream the
     first page paints; q/Q restore only colours set earlier, so the painting
@@ -565,6 +594,8 @@ def main(argv):
         return converted(words[1], words[2], pages, annotations)
     if len(words) == 3 and words[0] == "unchanged":
         return unchanged(words[1], words[2], pages, "--except-rgb" in options)
+    if len(words) == 3 and words[0] == "report":
+        return report(words[1], words[2], annotations, "--converted" in options)
     if len(words) == 5 and words[0] == "spot":
         return spot(words[1], words[2], words[3], words[4])
     print(__doc__, file=sys.stderr)

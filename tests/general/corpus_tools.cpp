@@ -162,6 +162,12 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output, const std:
     return script("check_pdf.py", arguments);
 }
 
+Verdict reportCountsCheck(const fs::path& report, const fs::path& input, bool converted) {
+    std::vector<std::string> arguments = {"report", report.string(), input.string()};
+    if (converted) arguments.push_back("--converted");
+    return script("check_pdf.py", arguments);
+}
+
 Verdict keptObjectsCheck(const fs::path& input, const fs::path& output, const std::string& pages,
                          bool exceptRgb) {
     std::vector<std::string> arguments = {"unchanged", input.string(), output.string(),

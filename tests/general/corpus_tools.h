@@ -80,6 +80,10 @@ Verdict convertedCheck(const fs::path& input, const fs::path& output,
 // `exceptRgb`, those in an RGB space in `input` may have been converted.
 Verdict keptObjectsCheck(const fs::path& input, const fs::path& output,
                          const std::string& pages = "all", bool exceptRgb = false);
+// Passes when the JSON report (tint_press --report, tint_colors --json)
+// counts on each of its pages what check_pdf.py counts on that page of
+// `input`; `converted`: a run that converted every RGB image and shading.
+Verdict reportCountsCheck(const fs::path& report, const fs::path& input, bool converted = false);
 // A reference spot mapping written with pikepdf, to try the plate check on.
 Verdict referenceSpot(const fs::path& input, const fs::path& output, const std::string& colour,
                       const std::string& ink);

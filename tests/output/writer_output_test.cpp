@@ -94,6 +94,8 @@ TEST(OutputWriter, WithoutEditsCopiesObjectsAndWritesANewSection) {
     PdfDocument document;
     ASSERT_TRUE(load(document, pdf)) << document.run.log.messages;
     TempDir dir;
+    // The log is flushed as the writing starts, so a signal finds it whole.
+    document.run.log.logger.path = (dir / "run.log").string();
     Written out = writeAndRead(document, dir);
 
     size_t xref = static_cast<size_t>(document.inputStartxref);
@@ -103,7 +105,7 @@ TEST(OutputWriter, WithoutEditsCopiesObjectsAndWritesANewSection) {
         "trailer\n<< /Size 6\n/Root 1 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
     EXPECT_EQ(out.bytes, expected);
     EXPECT_EQ(document.objectsByNumber.at(3)->offset, static_cast<int64_t>(builder.offsetOf(3)));
-    EXPECT_NE(document.run.log.messages.find("Info: Output: " + (dir / "out.pdf").string()),
+    EXPECT_NE(readFile(dir / "run.log").find("Info: Output: " + (dir / "out.pdf").string()),
               std::string::npos);
 }
 

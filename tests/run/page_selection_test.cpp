@@ -61,3 +61,15 @@ TEST(PageSelection, OnlyTheFirstPageByDefault) {
     ASSERT_EQ(selection.parse("1-3"), "");
     EXPECT_FALSE(selection.firstPageOnly());
 }
+
+TEST(PageSelection, TextAndRangesAsWritten) {
+    PageSelection selection;
+    EXPECT_EQ(selection.text(), "1");
+    ASSERT_EQ(selection.parse("5-6,1"), "");
+    EXPECT_EQ(selection.text(), "5-6,1");
+    EXPECT_NE(selection.parse("x"), "");
+    EXPECT_EQ(selection.text(), "5-6,1");
+    const std::pair<std::vector<int64_t>, const char*> ranges[] = {
+        {{}, ""}, {{3}, "3"}, {{2, 3}, "2-3"}, {{1, 2, 3, 5, 7, 8}, "1-3, 5, 7-8"}};
+    for (const auto& [pages, text] : ranges) EXPECT_EQ(pageRangesText(pages), text);
+}

@@ -61,6 +61,24 @@ PdfBuilder minimalPage(const std::string& content, const std::string& ca) {
     return builder;
 }
 
+PdfBuilder pagesDocument(const std::vector<std::string>& contents) {
+    PdfBuilder builder;
+    std::string kids;
+    for (size_t i = 0; i < contents.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+    builder.bodies = {"<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n",
+                      "<<\n/Type /Pages\n/Kids [" + kids + "]\n/Count " +
+                          std::to_string(contents.size()) + "\n>>\n",
+                      "<<\n/Type /ExtGState\n/ca 1.0\n>>\n"};
+    for (size_t i = 0; i < contents.size(); ++i) {
+        builder.bodies.push_back(
+            "<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 200 200]\n"
+            "/Resources <<\n/ExtGState <<\n/GS0 3 0 R\n>>\n>>\n/Contents " +
+            std::to_string(5 + 2 * i) + " 0 R\n>>\n");
+        builder.bodies.push_back(streamBody(contents[i]));
+    }
+    return builder;
+}
+
 std::string withFreshXref(const std::string& objectsText, int root,
                           const std::string& trailerExtra) {
     std::map<int, size_t> offsets;

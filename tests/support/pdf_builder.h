@@ -30,6 +30,10 @@ struct PdfBuilder {
 // text; /Length is computed from it.
 PdfBuilder minimalPage(const std::string& content, const std::string& ca = "1.0");
 
+// A document of one page per content text, each with /GS0 (ca 1.0): 1 catalog,
+// 2 pages, 3 the graphics state, then each page and its content stream.
+PdfBuilder pagesDocument(const std::vector<std::string>& contents);
+
 // The stream object body for a content text: dictionary with /Length, stream, endstream.
 std::string streamBody(const std::string& content);
 

@@ -59,17 +59,20 @@ void writeFile(const fs::path& path, const std::string& content) {
 }
 
 ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir,
-                         const std::string& shellSetup) {
+                         const std::string& shellSetup, const std::string& program) {
+    fs::path outputFile = workdir / ".stdout";
     fs::path errorFile = workdir / ".stderr";
     std::string command = "cd " + shellQuote(workdir.string()) + " && ";
     if (!shellSetup.empty()) command += shellSetup + " && ";
-    command += TINT_PRESS_BINARY;
+    command += program;
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
-    command += " 2>" + shellQuote(errorFile.string());
+    command += " >" + shellQuote(outputFile.string()) + " 2>" + shellQuote(errorFile.string());
     int raw = std::system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+    result.outputText = readFile(outputFile);
     result.errorText = readFile(errorFile);
+    fs::remove(outputFile);
     fs::remove(errorFile);
     for (const auto& entry : fs::directory_iterator(workdir)) {
         std::string name = entry.path().filename().string();

@@ -25,16 +25,19 @@ class TempDir {
 };
 
 struct ToolResult {
-    int status = 0;         // exit status as the shell sees it (0..255)
-    std::string errorText;  // standard error
+    int status = 0;          // exit status as the shell sees it (0..255)
+    std::string outputText;  // standard output
+    std::string errorText;   // standard error
     std::vector<fs::path> logFiles;
     std::string log;  // content of the single log file, if exactly one was written
 };
 
-// Runs the tool with the given arguments, with `workdir` as working directory;
-// `shellSetup` runs first in the same shell (e.g. "ulimit -v 200000").
+// Runs the tool (tint_press, or `program`) with the given arguments, with
+// `workdir` as working directory; `shellSetup` runs first in the same shell
+// (e.g. "ulimit -v 200000").
 ToolResult runToolBinary(const std::vector<std::string>& arguments, const fs::path& workdir,
-                         const std::string& shellSetup = "");
+                         const std::string& shellSetup = "",
+                         const std::string& program = TINT_PRESS_BINARY);
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& content);
