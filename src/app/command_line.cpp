@@ -108,7 +108,7 @@ const OptionRule kOptions[] = {
      "keep warnings off standard error (errors still show)"},
     {"--strict", "", "", setFlag<&RunOptions::strict>, kPress,
      "stop before reading the input when the configuration has any "
-     "error or warning; exit status 2"},
+     "error or warning (exit status 2), and refuse a signed input (255)"},
     {"--help", "-h", "", setFlag<&RunOptions::help>, kBoth, "print this text and exit"},
     {"--version", "", "", setFlag<&RunOptions::version>, kBoth, "print the version and exit"},
 };

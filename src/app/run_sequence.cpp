@@ -105,7 +105,7 @@ int runEngines(PdfDocument& document, const RunOptions& options, const std::stri
     }
     engine = "general";
     int status = runGeneralEngine(run, inputPath, outputPath, options.pages, options.annotations,
-                                  report ? &summary : nullptr);
+                                  report ? &summary : nullptr, options.strict);
     run.log.flushLog();
     return status;
 }

@@ -145,7 +145,8 @@ size_t fileSize(const std::string& path) {
 }  // namespace
 
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
-                     const PageSelection& selection, bool annotations, RunSummary* kept) {
+                     const PageSelection& selection, bool annotations, RunSummary* kept,
+                     bool strict) {
     QPDF pdf;
     std::shared_ptr<FileSource> input = openPdf(pdf, inputPath, run);
     if (!input) return -1;
@@ -156,10 +157,17 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
     RunSummary& summary = kept ? *kept : ownSummary;
     try {
         // Inside: reading the form fields can meet a file qpdf cannot repair.
-        for (const std::string& field : signedFields(pdf))
+        for (const std::string& field : signedFields(pdf)) {
+            if (strict) {
+                run.log.logMessage(Error,
+                                   "--strict: the input is signed (field %s); no output written",
+                                   field.c_str());
+                return -1;
+            }
             run.log.logMessage(
                 Warning, "The input is signed (field %s): the output's signature is not valid",
                 field.c_str());
+        }
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         // Converted images wait in a store of their own, mostly on disk:

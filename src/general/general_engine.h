@@ -13,9 +13,11 @@ struct RunSummary;
 
 // Reads, recolours and writes; returns the exit status (0 or -1), with the
 // reason logged when it is -1. With `summary`, where each colour paints is
-// recorded too, and the summary is kept there.
+// recorded too, and the summary is kept there. `strict`: a signed input is
+// refused instead of written with a broken signature.
 int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::string& outputPath,
-                     const PageSelection& pages, bool annotations, RunSummary* summary = nullptr);
+                     const PageSelection& pages, bool annotations, RunSummary* summary = nullptr,
+                     bool strict = false);
 
 // Every RGB colour key the selected pages paint, in their content, forms,
 // pattern cells and annotations, with where; and what no configuration can

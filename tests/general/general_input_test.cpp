@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "is painted in too many different ways to recolour", "", "ulimit -v 1048576"}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
+TEST(GeneralInput, StrictRefusesASignedInput) {
+    TINT_NEED(missingPythonModules({"pikepdf"}));
+    TempDir dir;
+    writeFile(dir / "convert.xml", kConvert);
+    std::string output;
+    runCommand("cd '" + dir.path().string() + "' && " + madeFault("signed"), output);
+    ASSERT_TRUE(fs::exists(dir / "input.pdf")) << output;
+    ToolResult result =
+        runToolBinary({"--strict", "input.pdf", "convert.xml", "out.pdf"}, dir.path());
+    EXPECT_EQ(result.status, 255);
+    std::vector<std::string> errors = errorLines(result.log);
+    ASSERT_EQ(errors.size(), 1u) << result.log;
+    EXPECT_NE(errors[0].find("--strict: the input is signed (field Signature1); no output written"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+}
+
 TEST(GeneralOutput, EncryptedInputGivesAnEncryptedOutput) {
     TINT_NEED(missingCommands({"qpdf"}));
     TempDir dir;
