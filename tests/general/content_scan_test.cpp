@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <random>
 
+#include "general/blue_ink.h"
 #include "general/content_recolor.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
@@ -106,15 +107,7 @@ struct Reading {
 
 Reading read(const std::string& content, bool skim, size_t window) {
     RunContext run;
-    run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
-    ColorSpec blue, overprint;
-    blue.kind = ColorKind::Spot;
-    blue.name = "Blue";
-    overprint.kind = ColorKind::Cmyk;
-    overprint.value = "0 0 0 0.2";
-    overprint.overprint = true;
-    run.config.rgbColorMap[0x0000FF] = {blue, overprint};
-    run.config.cmykConversion = true;
+    configureBlueInk(run);
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle page = QPDFObjectHandle::parse(

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "e2e/external_tools.h"
+#include "general/blue_ink.h"
 #include "general/content_lexer.h"
 #include "general/content_recolor.h"
 #include "general/content_writer.h"
@@ -64,18 +65,6 @@ std::vector<std::string> tokens(std::string_view content) {
 
 // Pieces this small show how the content divides without megabytes of it.
 constexpr size_t kPiece = size_t(16) << 10;
-
-void configure(RunContext& run) {
-    run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
-    ColorSpec blue, overprint;
-    blue.kind = ColorKind::Spot;
-    blue.name = "Blue";
-    overprint.kind = ColorKind::Cmyk;
-    overprint.value = "0 0 0 0.2";
-    overprint.overprint = true;
-    run.config.rgbColorMap[0x0000FF] = {blue, overprint};
-    run.config.cmykConversion = true;
-}
 
 // A one-page document in memory whose page has `content`.
 struct Document {
@@ -134,7 +123,7 @@ std::vector<std::string> streamed(const std::string& content, bool compress, siz
                                   const std::function<size_t()>& split) {
     TempDir dir;
     RunContext run;
-    configure(run);
+    configureBlueInk(run);
     Document document(content);
     ResourceSet resources(document.pdf, document.page(), run);
     ContentRecolor recolor(run, resources, std::string_view());
@@ -189,7 +178,7 @@ TEST(PageStream, PiecesPaintAsTheWholeRewrite) {
     TempDir dir;
     auto write = [&](const std::string& name, bool inPieces) {
         RunContext run;
-        configure(run);
+        configureBlueInk(run);
         Document document(content);
         QPDFPageObjectHelper page = document.page();
         ResourceSet resources(document.pdf, page, run);
@@ -222,7 +211,7 @@ TEST(PageStream, PiecesPaintAsTheWholeRewrite) {
 TEST(PageStream, ContentWithNoPlaceToDivideItIsRefused) {
     TempDir dir;
     RunContext run;
-    configure(run);
+    configureBlueInk(run);
     Document document("");
     ResourceSet resources(document.pdf, document.page(), run);
     ContentRecolor recolor(run, resources, std::string_view());
