@@ -2,11 +2,10 @@
 #include "general/form_recolor.h"
 
 #include <algorithm>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <stdexcept>
 
 #include "general/content_source.h"
+#include "general/function_sampling.h"
 #include "general/ink_names.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
@@ -133,13 +132,7 @@ void setStreamText(QPDFObjectHandle copy, QPDFObjectHandle original, const std::
         copy.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         return;
     }
-    std::string compressed;
-    Pl_String collect("compressed", nullptr, compressed);
-    Pl_Flate flate("flate", &collect, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<unsigned char const*>(text.data()), text.size());
-    flate.finish();
-    copy.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                           QPDFObjectHandle::newNull());
+    setDeflated(copy, text);
 }
 
 }  // namespace tint
