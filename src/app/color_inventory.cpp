@@ -27,7 +27,7 @@ namespace tint {
 
 std::vector<InventoryItem> colorInventory(PdfDocument& document) {
     ObjectDictionary dictionary;
-    std::map<uint32_t, size_t> counts;
+    std::map<ColorKey, size_t> counts;
     // A page repeats a few colour lines many times: each distinct line is
     // read once (-1: not an RGB colour line). Bounded like the rewriting's
     // caches on pages whose lines hardly repeat.
@@ -50,21 +50,22 @@ std::vector<InventoryItem> colorInventory(PdfDocument& document) {
 namespace {
 
 // "  mapped by ...", as tint_press decides for the key.
-std::string verdict(const RunContext& run, uint32_t key) {
+std::string verdict(const RunContext& run, ColorKey key) {
     const ColorPolicy policy(run.config);
     ColorDecision decision = policy.decide(key);
     if (decision.resolution == Resolution::Converted) return "  unmapped (converted to CMYK)";
     if (decision.resolution == Resolution::Left) return "  unmapped";
-    std::string text = decision.byArgb
-                           ? formatText("  mapped by argbColorMap #%08X", key)
-                           : formatText("  mapped by rgbColorMap #%06X", key & 0x00FFFFFFu);
+    std::string text = decision.byArgb ? "  mapped by argbColorMap " + keyText(key)
+                                       : "  mapped by rgbColorMap " + keyText(key, false);
     if (policy.isErrorColor(*decision.colors)) text += " (the error colour)";
     return text;
 }
 
-std::string keyText(uint32_t key) {
-    uint32_t rgb = key & 0x00FFFFFFu;
-    return formatText("#%08X  %3u,%3u,%3u", key, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+// An RGB key with its components in decimal.
+std::string shownKey(ColorKey key) {
+    if (keyModel(key) != KeyModel::Rgb) return keyText(key);
+    uint32_t rgb = keyValue(key);
+    return keyText(key) + formatText("  %3u,%3u,%3u", rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ std::string keyText(uint32_t key) {
 std::string inventoryLine(const PdfDocument& document, const InventoryItem& item,
                           bool withConfiguration) {
     std::string line =
-        keyText(item.key) + formatText("  %zu run%s", item.runs, item.runs == 1 ? "" : "s");
+        shownKey(item.key) + formatText("  %zu run%s", item.runs, item.runs == 1 ? "" : "s");
     if (!withConfiguration) return line;
     return line + verdict(document.run, item.key);
 }
@@ -92,10 +93,10 @@ std::string generalInventoryLine(const RunContext& run, const ColorUse& use,
                                  bool withConfiguration) {
     size_t operations = use.fills + use.strokes;
     std::string line =
-        keyText(use.key) + formatText("  %zu painting operation%s (%zu fill%s, %zu stroke%s)",
-                                      operations, operations == 1 ? "" : "s", use.fills,
-                                      use.fills == 1 ? "" : "s", use.strokes,
-                                      use.strokes == 1 ? "" : "s");
+        shownKey(use.key) + formatText("  %zu painting operation%s (%zu fill%s, %zu stroke%s)",
+                                       operations, operations == 1 ? "" : "s", use.fills,
+                                       use.fills == 1 ? "" : "s", use.strokes,
+                                       use.strokes == 1 ? "" : "s");
     if (withConfiguration) line += verdict(run, use.key);
     line += "  on ";
     for (size_t i = 0; i < use.places.size(); ++i) line += (i ? ", " : "") + use.places[i];

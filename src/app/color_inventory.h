@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/color_key.h"
+
 namespace tint {
 
 class PdfDocument;
@@ -13,7 +15,7 @@ class RunContext;
 struct ColorUse;
 
 struct InventoryItem {
-    uint32_t key = 0;  // alpha in the top byte, then red, green, blue
+    ColorKey key = 0;  // an RGB key: alpha in the top byte, then red, green, blue
     size_t runs = 0;
 };
 

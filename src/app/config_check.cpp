@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "policy/color_policy.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -59,13 +60,9 @@ std::string reasons(const std::string& messages) {
     return joined;
 }
 
-std::string keyText(uint32_t key) {
-    char text[64];
-    if (key & 0xFF000000u)
-        std::snprintf(text, sizeof text, "#%08X (argbColorMap)", key);
-    else
-        std::snprintf(text, sizeof text, "#%06X at any other alpha (rgbColorMap)", key);
-    return text;
+std::string mapText(ColorKey key) {
+    if (keyAlpha(key) != 0) return keyText(key) + " (argbColorMap)";
+    return keyText(key, false) + " at any other alpha (rgbColorMap)";
 }
 
 }  // namespace
@@ -85,6 +82,8 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
                     run.config.cmykConversion ? "converted to CMYK" : "left as they are");
         std::printf("Error color: %s\n", describeColor(run.config.errorColor).c_str());
         std::printf("Entries: %zu\n", entries.size());
+        if (size_t device = deviceKeyEntries(run.config))
+            std::printf("Note: %s\n", lineEngineDeviceKeys(device).c_str());
     }
     for (const EntryReport& entry : entries) {
         std::string line = "  line " + std::to_string(entry.line) + ": " +
@@ -94,9 +93,9 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
             line += " -> left out: no input colour";
             if (!why.empty()) line += " (" + why + ")";
         } else if (!entry.stored) {
-            line += " -> " + keyText(entry.key) + ": not used, an earlier entry has this key";
+            line += " -> " + mapText(entry.key) + ": not used, an earlier entry has this key";
         } else {
-            line += " -> " + keyText(entry.key) + ": ";
+            line += " -> " + mapText(entry.key) + ": ";
             if (entry.errorColor) line += "the error color, because: " + why + "; paints ";
             for (size_t i = 0; i < entry.colors.size(); ++i)
                 line += (i ? " + " : "") + describeColor(entry.colors[i]);

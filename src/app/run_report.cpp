@@ -18,14 +18,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The schema's version: a reader can tell a report it knows.
-constexpr int kReportVersion = 1;
+constexpr int kReportVersion = 2;
 
 Json optionalText(const std::string* text) {
     return text ? Json(*text) : Json(nullptr);
-}
-
-std::string keyText(uint32_t key) {
-    return formatText("#%08X", key);
 }
 
 const char* resolutionWord(Resolution resolution) {
@@ -59,8 +55,14 @@ Json colorEntry(const ColorPolicy& policy, const ColorUse& use, bool countsRuns)
     const ColorDecision decision = policy.decide(use.key);
     Json color;
     color["key"] = keyText(use.key);
-    color["rgb"] = {(use.key >> 16) & 0xFFu, (use.key >> 8) & 0xFFu, use.key & 0xFFu};
-    color["alpha"] = use.key >> 24;
+    const uint32_t value = keyValue(use.key);
+    if (keyModel(use.key) == KeyModel::Rgb)
+        color["rgb"] = {value >> 16, (value >> 8) & 0xFFu, value & 0xFFu};
+    else if (keyModel(use.key) == KeyModel::Gray)
+        color["gray"] = value;
+    else
+        color["cmyk"] = {value >> 24, (value >> 16) & 0xFFu, (value >> 8) & 0xFFu, value & 0xFFu};
+    color["alpha"] = keyAlpha(use.key);
     addCounts(color, use, countsRuns);
     color["resolution"] = resolutionWord(decision.resolution);
     Json entry = nullptr;

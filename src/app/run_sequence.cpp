@@ -10,6 +10,7 @@
 #include "general/general_engine.h"
 #include "output/interrupt_cleanup.h"
 #include "pdf/pdf_document.h"
+#include "policy/color_policy.h"
 #include "run/run_summary.h"
 
 namespace tint {
@@ -101,6 +102,8 @@ int runEngines(PdfDocument& document, const RunOptions& options, const std::stri
         }
         engine = "line";
         run.log.logMessage(Info, "Engine: line (the reference mode)");
+        if (size_t entries = deviceKeyEntries(run.config))
+            run.log.logMessage(Warning, "%s", lineEngineDeviceKeys(entries).c_str());
         return runLineEngine(document, outputPath, summary, report);
     }
     engine = "general";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/color_key.h"
 #include "config/sorted_table.h"
 
 namespace tint {
@@ -37,7 +38,7 @@ struct CustomColor {
 };
 
 struct ColorMapEntry {
-    uint32_t argb = 0;
+    ColorKey argb = 0;
     std::vector<ColorSpec> colors;
 };
 
@@ -50,9 +51,9 @@ struct EntryOrigin {
 // What one ColorMapEntry came to, for a report of the configuration.
 struct EntryReport {
     int32_t line = 0;
-    std::string source;   // its argbColor and s52ColorSpec as written
+    std::string source;   // the attributes that name its input colour, as written
     bool hasKey = false;  // false: left out, nothing names its input colour
-    uint32_t key = 0;
+    ColorKey key = 0;
     bool stored = false;  // false with a key: an earlier entry has the same key
     bool errorColor = false;
     std::vector<ColorSpec> colors;
@@ -66,12 +67,17 @@ using S52ColorTable = std::map<std::string, uint32_t>;
 // Inks and colour maps are flat tables: a configuration may have tens of
 // thousands of each.
 using SpotColorTable = SortedTable<std::string, SpotColor>;
-using ColorMapTable = SortedTable<uint32_t, std::vector<ColorSpec>>;
+using ColorMapTable = SortedTable<ColorKey, std::vector<ColorSpec>>;
 
 struct ColorConfig {
     SpotColorTable spotColors;
+    // Entries whose key has an alpha byte, and entries for any alpha.
     ColorMapTable argbColorMap;
     ColorMapTable rgbColorMap;
+    // Whether any entry names a grey or a CMYK colour: only then are such
+    // colours looked up.
+    bool grayKeys = false;
+    bool cmykKeys = false;
     // Parallel to the maps (the same index), when loaded from a file.
     std::vector<EntryOrigin> argbOrigins;
     std::vector<EntryOrigin> rgbOrigins;

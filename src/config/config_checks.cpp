@@ -35,7 +35,10 @@ const ElementRule kRules[] = {
     {"CustomColors", "CustomColor", false, {"name"}},
     {"CustomColor", "Color", false, kColorAttributes},
     {"PdfConfig", "ColorMap", true, {"defaultColorConversion", "errorColor"}},
-    {"ColorMap", "ColorMapEntry", false, {"argbColor", "s52ColorSpec"}},
+    {"ColorMap",
+     "ColorMapEntry",
+     false,
+     {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "alpha"}},
     {"ColorMapEntry", "Color", false, kColorAttributes},
 };
 

@@ -6,6 +6,7 @@
 
 #include "config/color_syntax.h"
 #include "config/config_checks.h"
+#include "config/device_keys.h"
 #include "config/run_configuration.h"
 #include "config/section_reader.h"
 #include "text/pdf_name.h"
@@ -78,6 +79,8 @@ class ConfigurationLoader {
     void addSpotColor(const XmlElement& element);
     void readMapAttributes(const XmlElement& colorMap);
     void startEntry(const XmlElement& entry);
+    bool readDeviceEntry(const XmlElement& entry, const DeviceKeyText& device, bool namesRgb,
+                         ColorKey& key);
     void storeEntry();
     void storeColorMaps();
     void parse(XmlHandler& handler) {
@@ -96,7 +99,7 @@ class ConfigurationLoader {
     // where each came from; the keys stored so far only when entries are reported.
     std::vector<ColorMapTable::value_type> entries_;
     std::vector<EntryOrigin> origins_;
-    std::unordered_set<uint32_t> stored_;
+    std::unordered_set<ColorKey> stored_;
     // The entry being read.
     EntryReport entry_;
     std::string s52Spec_;  // when it gave the entry's key
@@ -239,7 +242,9 @@ void ConfigurationLoader::storeColorMaps() {
     for (size_t i = 0; i < order.size(); ++i) {
         ColorMapTable::value_type& entry = entries_[order[i]];
         if (i > 0 && entries_[order[i - 1]].first == entry.first) continue;
-        bool isArgb = (entry.first & 0xFF000000u) != 0;
+        run_.config.grayKeys = run_.config.grayKeys || keyModel(entry.first) == KeyModel::Gray;
+        run_.config.cmykKeys = run_.config.cmykKeys || keyModel(entry.first) == KeyModel::Cmyk;
+        bool isArgb = keyAlpha(entry.first) != 0;
         (isArgb ? argb : rgb).push_back(std::move(entry));
         (isArgb ? argbOrigins : rgbOrigins).push_back(std::move(origins_[order[i]]));
     }
@@ -258,7 +263,7 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
     entryColors_.clear();
     entry_ = EntryReport{};
     entry_.line = entry.line;
-    uint32_t key = 0;
+    ColorKey key = 0;
     std::optional<std::string_view> argbColor = attributeText(entry, "argbColor");
     bool hasSource = argbColor.has_value();
     if (argbColor) key = parseArgbValue(*argbColor);
@@ -293,16 +298,42 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
             s52Spec_ = *s52Spec;
         }
     }
+    DeviceKeyText device{attributeText(entry, "grayColor"), attributeText(entry, "cmykColor"),
+                         attributeText(entry, "alpha")};
+    if (device.gray || device.cmyk)
+        hasSource = readDeviceEntry(entry, device, hasSource, key);
+    else if (device.alpha)
+        run_.log.logMessage(Warning,
+                            "Configuration line %d: alpha is read only with grayColor or "
+                            "cmykColor (argbColor holds its own alpha)",
+                            entry.line);
     entry_.hasKey = hasSource;
     entry_.key = key;
     if (!run_.entryReports) return;
-    entry_.source = argbColor ? "argbColor=" + std::string(*argbColor) : "";
-    if (std::optional<std::string_view> spec = attributeText(entry, "s52ColorSpec")) {
+    for (const char* name : {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "alpha"}) {
+        std::optional<std::string_view> value = attributeText(entry, name);
+        if (!value) continue;
         // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.
         if (!entry_.source.empty()) entry_.source += ' ';
-        entry_.source += "s52ColorSpec=";
-        entry_.source += *spec;
+        entry_.source += name;
+        entry_.source += '=';
+        entry_.source += *value;
     }
+}
+
+// A grey or CMYK input colour; false when the entry is left out.
+bool ConfigurationLoader::readDeviceEntry(const XmlElement& entry, const DeviceKeyText& device,
+                                          bool namesRgb, ColorKey& key) {
+    std::string problem;
+    if (namesRgb || (device.gray && device.cmyk))
+        problem =
+            "it names more than one input colour (argbColor or s52ColorSpec, grayColor, "
+            "cmykColor)";
+    else if (readDeviceKey(device, key, problem))
+        return true;
+    run_.log.logMessage(Error, "Configuration line %d: color map entry left out: %s", entry.line,
+                        problem.c_str());
+    return false;
 }
 
 void ConfigurationLoader::storeEntry() {

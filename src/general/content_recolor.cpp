@@ -80,7 +80,11 @@ ContentRecolor::ContentRecolor(RunContext& run, ResourceSet& resources, std::str
       forms_(forms),
       recordUses_(forms != nullptr && forms->recordUses),
       content_(content) {
-    if (inherited == nullptr) return;
+    if (inherited == nullptr) {
+        setDefaultColor(state_.fill, false);
+        setDefaultColor(state_.stroke, true);
+        return;
+    }
     inherit(state_.fill, inherited->fill, false);
     inherit(state_.stroke, inherited->stroke, true);
     state_.fillOpacity = inherited->fillOpacity;
@@ -142,7 +146,7 @@ std::string_view ContentRecolor::editText(const Edit& edit) {
 
 void ContentRecolor::dispatch(Op op, const ContentToken& word) {
     const bool inPath = pathStart_ != SIZE_MAX;
-    double values[3];
+    double values[4];
     switch (op) {
         case Op::FillRgb:
         case Op::StrokeRgb: {
@@ -151,7 +155,8 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
                 slot.kind = SpaceKind::Rgb;
                 slot.space = {};
                 slot.rgbShading = false;
-                setRgb(slot, op == Op::StrokeRgb, operandsStart_, word.end, values);
+                setColor(slot, op == Op::StrokeRgb, operandsStart_, word.end, KeyModel::Rgb,
+                         values);
                 slot.setterSetsSpace = true;
             }
             break;
@@ -161,10 +166,13 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
         case Op::FillCmyk:
         case Op::StrokeCmyk: {
             bool stroke = op == Op::StrokeGray || op == Op::StrokeCmyk;
+            bool gray = op == Op::FillGray || op == Op::StrokeGray;
             Slot& slot = stroke ? state_.stroke : state_.fill;
             slot = Slot{};
-            slot.kind =
-                op == Op::FillGray || op == Op::StrokeGray ? SpaceKind::Gray : SpaceKind::Cmyk;
+            slot.kind = gray ? SpaceKind::Gray : SpaceKind::Cmyk;
+            KeyModel model = gray ? KeyModel::Gray : KeyModel::Cmyk;
+            if (keysOf(model) && operandNumbers(gray ? 1 : 4, values))
+                setColor(slot, stroke, operandsStart_, word.end, model, values);
             break;
         }
         case Op::FillSpace:
@@ -297,16 +305,32 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
     }
 }
 
-void ContentRecolor::setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
-                            std::string_view pattern) {
-    slot.paintsRgb = true;
-    std::copy(rgb, rgb + 3, slot.rgb);
+bool ContentRecolor::mapsModel(KeyModel model) const {
+    if (model == KeyModel::Rgb) return true;
+    return model == KeyModel::Gray ? run_.config.grayKeys : run_.config.cmykKeys;
+}
+
+// A page starts with black in DeviceGray, which an entry may map too.
+void ContentRecolor::setDefaultColor(Slot& slot, bool stroke) {
+    if (!keysOf(KeyModel::Gray)) return;
+    slot.keyed = true;
+    slot.model = KeyModel::Gray;
+    slot.setter = stroke ? "0 G" : "0 g";
+    slot.outText = intern(std::string(slot.setter));
+}
+
+void ContentRecolor::setColor(Slot& slot, bool stroke, size_t start, size_t end, KeyModel model,
+                              const double* values, std::string_view pattern) {
+    slot.keyed = true;
+    slot.model = model;
+    size_t count = model == KeyModel::Gray ? 1 : model == KeyModel::Rgb ? 3 : 4;
+    std::fill(std::copy(values, values + count, slot.values), slot.values + 4, 0.0);
     slot.pattern = pattern;
     slot.setter = content_.substr(start, end - start);
     slot.pending = static_cast<int32_t>(edits_.size());
     edits_.push_back({start, end - start, kPending});
     slot.outText = kForeign;
-    if (run_.config.cmykConversion) {
+    if (run_.config.cmykConversion && model == KeyModel::Rgb) {
         // Written, should no painting use it, as converted at its own place.
         Need converted = need(slot);
         converted.colors = nullptr;
@@ -325,13 +349,17 @@ void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
-    // Selecting an RGB space sets its initial colour, black (an indexed
-    // one's: index 0), which paints as RGB.
-    double initial[3] = {0, 0, 0};
+    // Selecting a space sets its initial colour, black (an indexed one's:
+    // index 0), which has a key like any other.
+    double initial[4] = {0, 0, 0, 0};
     if (kind == SpaceKind::Rgb ||
         (kind == SpaceKind::IndexedRgb && resources_.indexedColor(name, 0, initial))) {
-        setRgb(slot, stroke, operandsStart_, end, initial);
-        slot.setterSetsSpace = true;
+        setColor(slot, stroke, operandsStart_, end, KeyModel::Rgb, initial);
+    } else if (kind == SpaceKind::Gray && keysOf(KeyModel::Gray)) {
+        setColor(slot, stroke, operandsStart_, end, KeyModel::Gray, initial);
+    } else if (kind == SpaceKind::Cmyk && keysOf(KeyModel::Cmyk)) {
+        initial[3] = 1.0;
+        setColor(slot, stroke, operandsStart_, end, KeyModel::Cmyk, initial);
     }
 }
 
@@ -368,12 +396,21 @@ bool ContentRecolor::rgbComponents(const Slot& slot, double* rgb, std::string_vi
 
 void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     const bool spaceDiffers = !slot.spaceMatches;
-    double values[3];
+    double values[4];
     std::string_view pattern;
-    if (rgbComponents(slot, values, pattern)) {
-        setRgb(slot, stroke, operandsStart_, end, values, pattern);
+    KeyModel model = KeyModel::Rgb;
+    bool keyed = rgbComponents(slot, values, pattern);
+    if (!keyed && slot.kind == SpaceKind::Gray && keysOf(KeyModel::Gray)) {
+        model = KeyModel::Gray;
+        keyed = operandNumbers(1, values);
+    } else if (!keyed && slot.kind == SpaceKind::Cmyk && keysOf(KeyModel::Cmyk)) {
+        model = KeyModel::Cmyk;
+        keyed = operandNumbers(4, values);
+    }
+    if (keyed) {
+        setColor(slot, stroke, operandsStart_, end, model, values, pattern);
         slot.setterSetsSpace = false;
-        if (spaceDiffers && !run_.config.cmykConversion)
+        if (spaceDiffers && !(run_.config.cmykConversion && model == KeyModel::Rgb))
             edits_.back().undecided = spaceText(slot, stroke);
         return;
     }
@@ -396,10 +433,21 @@ uint32_t ContentRecolor::spaceText(const Slot& slot, bool stroke) {
 
 ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
     Need result;
-    if (!slot.paintsRgb) return result;
-    result.rgb = true;
-    result.key =
-        colorKey(alphaByte(state_.fillOpacity), rgbValue(slot.rgb[0], slot.rgb[1], slot.rgb[2]));
+    if (!slot.keyed) return result;
+    result.keyed = true;
+    const double* v = slot.values;
+    uint32_t alpha = alphaByte(state_.fillOpacity);
+    switch (slot.model) {
+        case KeyModel::Rgb:
+            result.key = colorKey(alpha, rgbValue(v[0], v[1], v[2]));
+            break;
+        case KeyModel::Gray:
+            result.key = grayKey(alpha, fractionByte(v[0]));
+            break;
+        case KeyModel::Cmyk:
+            result.key = cmykKey(alpha, (rgbValue(v[0], v[1], v[2]) << 8) | fractionByte(v[3]));
+            break;
+    }
     ColorDecision decision = policy_.decide(result.key);
     result.colors = decision.colors;
     result.convert = decision.resolution == Resolution::Converted;
@@ -425,7 +473,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
     if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
     // A page repeats a few colours many times: each text is formatted once.
     TextKey key{color, need.key, stroke, {}, std::string(slot.pattern)};
-    std::memcpy(key.rgb, slot.rgb, sizeof key.rgb);
+    std::memcpy(key.values, slot.values, sizeof key.values);
     if (formatted_.size() > kMaxLookups) formatted_.clear();
     auto [found, added] = formatted_.try_emplace(key, 0);
     if (added) found->second = formatSideText(slot, need, color, stroke);
@@ -440,15 +488,17 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
         if (color->kind == ColorKind::Spot)
             space = escapePdfName(resources_.separation(color->name));
         std::string text = outputColorOperators(*color, space, stroke);
-        // An ink the configuration lacks, or a kind without operators: the
-        // colour is converted instead, as the line engine does.
+        // An ink the configuration lacks, or a kind without operators: an
+        // RGB colour is converted instead, as the line engine does; another
+        // keeps its own.
         if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty()))
             return intern(text);
-        return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke));
+        if (slot.model != KeyModel::Rgb) return selfContained(slot, stroke, true);
+        return intern(convertedColor(slot.values[0], slot.values[1], slot.values[2], stroke));
     }
     // Converted (sideText keeps the slot's own colour to itself).
-    return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke) +
-                  conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
+    return intern(convertedColor(slot.values[0], slot.values[1], slot.values[2], stroke) +
+                  conversionComment(static_cast<uint32_t>(need.key), keyValue(need.key)) + "\n");
 }
 
 // An uncoloured pattern painted in an output colour: the pattern space on the
@@ -460,11 +510,12 @@ std::string ContentRecolor::patternText(const Slot& slot, const Need& need, cons
     if (!components.empty()) space = resources_.patternSpace(color);
     if (space.empty()) {
         // Converted; so are an ink the configuration lacks and a kind without operators.
-        components = convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+        components = convertedCmykOperands(slot.values[0], slot.values[1], slot.values[2]);
         space = resources_.patternSpace(nullptr);
         std::string text =
             patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
-        if (color == nullptr) text += conversionComment(need.key, need.key & 0xFFFFFF) + "\n";
+        if (color == nullptr)
+            text += conversionComment(static_cast<uint32_t>(need.key), keyValue(need.key)) + "\n";
         return text;
     }
     return patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);
@@ -483,6 +534,8 @@ void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color,
     uint32_t text = sideText(slot, need, color, stroke, true);
     uint32_t current = slot.pending >= 0 ? edits_[slot.pending].text : slot.outText;
     if (current == text) return;
+    // The operator left as it is keeps the input's colour in force.
+    if (original && current == intern(std::string(slot.setter))) return;
     const std::string& written = texts_[text];
     insert(insertAt, written.back() == '\n' ? text : intern(written + "\n"));
     slot.pending = -1;
@@ -491,12 +544,14 @@ void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color,
 }
 
 void ContentRecolor::count(const Need& need, bool stroke) {
-    if (!need.rgb) return;
+    if (!need.keyed) return;
     if (recordUses_) {
         KeyUse& use = counts_.uses[need.key];
         ++(stroke ? use.strokes : use.fills);
         use.places.insert("");
     }
+    // Grey and CMYK colours no entry maps are the press's own: not "left".
+    if (need.colors == nullptr && keyModel(need.key) != KeyModel::Rgb) return;
     counts_.tally.count(need.colors != nullptr ? Resolution::Mapped
                         : need.convert         ? Resolution::Converted
                                                : Resolution::Left,
@@ -535,7 +590,7 @@ void ContentRecolor::paintPath(bool fills, bool strokes, Op op, const ContentTok
 
 // Sets what the side's first output colour needs, without copies.
 void ContentRecolor::applyFirst(Slot& slot, const Need& need, bool stroke, size_t insertAt) {
-    if (!need.rgb) return;
+    if (!need.keyed) return;
     if (need.colors != nullptr && need.colors->empty()) return;  // no ink: nothing to set
     const ColorSpec* first = need.colors != nullptr ? &need.colors->front() : nullptr;
     apply(slot, need, first, stroke, insertAt);
@@ -560,7 +615,7 @@ void ContentRecolor::paintCopies(bool fills, bool strokes, const Need& fill, con
         if (side.colors == nullptr || side.colors->empty()) {
             if (side.colors != nullptr) return;  // no ink
             copies += "q\n";
-            if (side.rgb) {
+            if (changes(side)) {
                 copies += texts_[sideText(slot, side, nullptr, isStroke, true)];
                 copies += '\n';
             }
@@ -608,7 +663,7 @@ void ContentRecolor::paintText(Op op, const ContentToken& word) {
         // The text itself paints a side in another space over the copies:
         // a fill so painted would cover the stroke's copies. Glyphs of their
         // own colour would paint under the None separation too.
-        bool fillOverStroke = fills && strokes && !fill.rgb && stroke.rgb;
+        bool fillOverStroke = fills && strokes && !changes(fill) && changes(stroke);
         if (textPlaceKnown(op) && !fillOverStroke && glyphFont.isNull()) {
             paintTextCopies(fills, strokes, fill, stroke, word);
             return;
@@ -702,7 +757,7 @@ void ContentRecolor::paintTextCopies(bool fills, bool strokes, const Need& fill,
     std::string unmarked;
     auto paintSide = [&](const Need& side, Slot& slot, bool isStroke) {
         // A side in another colour space is painted by the text itself.
-        if (!side.rgb) return;
+        if (!changes(side)) return;
         const char* mode = isStroke ? "1 Tr\n" : "0 Tr\n";
         auto paintOne = [&](const ColorSpec* color) {
             copies += "q\n";

@@ -38,7 +38,7 @@ struct RecolorCounts {
     ColorTally tally;
     size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
     size_t firstColorOnly = 0;              // painted with the first of several colours only
-    std::map<uint32_t, KeyUse> uses;        // kept only for an inventory
+    std::map<ColorKey, KeyUse> uses;        // kept only for an inventory
     // Adds what content painted at `place` (its uses' places are within it).
     void add(const RecolorCounts& other, const std::string& place = "");
 };
@@ -46,9 +46,10 @@ struct RecolorCounts {
 // One colour of the graphics state where a form is painted.
 struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
-    bool paintsRgb = false;  // the rest is known only then
-    double rgb[3] = {0, 0, 0};
-    std::string setter;  // the RGB colour operator, operands included
+    bool keyed = false;  // the rest is known only then
+    KeyModel model = KeyModel::Rgb;
+    double values[4] = {0, 0, 0, 0};
+    std::string setter;  // the colour operator, operands included
     std::string space;   // its colour space's name in the painter's resources; empty: device
     QPDFObjectHandle spaceObject = QPDFObjectHandle::newNull();
     bool setterSetsSpace = true;
@@ -127,13 +128,16 @@ class ContentRecolor {
     // The fill or the stroke colour, as the input sets it and as the output has it.
     struct Slot {
         SpaceKind kind = SpaceKind::Gray;
-        // It paints the RGB colour `rgb`: in an RGB space, an indexed space on
-        // an RGB base, or as an uncoloured pattern given an RGB colour.
-        bool paintsRgb = false;
-        double rgb[3] = {0, 0, 0};
+        // It paints a colour with a key, its `values` in `model`: RGB in an
+        // RGB space, an indexed space on an RGB base, or as an uncoloured
+        // pattern given an RGB colour; grey or CMYK when the configuration
+        // maps such colours.
+        bool keyed = false;
+        KeyModel model = KeyModel::Rgb;
+        double values[4] = {0, 0, 0, 0};
         std::string_view space;    // operand of the last cs/CS ("/CS1"); empty for device operators
         std::string_view pattern;  // the uncoloured pattern's operand ("/P0"), when it is one
-        std::string_view setter;   // bytes of the RGB colour operator, operands included
+        std::string_view setter;   // bytes of the colour operator, operands included
         int32_t pending = -1;      // edit of that operator, while its text follows its first use
         uint32_t outText = kForeign;
         bool spaceMatches = true;     // the output's colour space is the input's
@@ -160,8 +164,8 @@ class ContentRecolor {
     };
     // What one side of a painting operation needs in force.
     struct Need {
-        bool rgb = false;
-        uint32_t key = 0;
+        bool keyed = false;
+        ColorKey key = 0;
         const std::vector<ColorSpec>* colors = nullptr;  // configured colours
         bool convert = false;
         bool rgbErrorColor = false;  // the colours are the RGB error colour
@@ -184,8 +188,17 @@ class ContentRecolor {
     void sortEdits();
     void forget(size_t boundary);
     void rehome(State& state, std::deque<std::string>& store);
-    void setRgb(Slot& slot, bool stroke, size_t start, size_t end, const double* rgb,
-                std::string_view pattern = {});
+    void setColor(Slot& slot, bool stroke, size_t start, size_t end, KeyModel model,
+                  const double* values, std::string_view pattern = {});
+    // Whether the configuration maps colours of the model (RGB: always).
+    bool mapsModel(KeyModel model) const;
+    // Whether colours of the model get keys: those it maps, and every one
+    // for an inventory or a report.
+    bool keysOf(KeyModel model) const { return recordUses_ || mapsModel(model); }
+    // Whether the output may paint the side otherwise than the input: a
+    // colour only an inventory keys stays as it is.
+    bool changes(const Need& side) const { return side.keyed && mapsModel(keyModel(side.key)); }
+    void setDefaultColor(Slot& slot, bool stroke);
     void setSpace(Slot& slot, bool stroke, size_t end);
     void setComponents(Slot& slot, bool stroke, size_t end);
     bool rgbComponents(const Slot& slot, double* rgb, std::string_view& pattern);
@@ -285,20 +298,19 @@ class ContentRecolor {
     // Formatted colour texts by what they depend on.
     struct TextKey {
         const ColorSpec* color;
-        uint32_t key;
+        ColorKey key;
         bool stroke;
-        uint64_t rgb[3];      // the components' bits
+        uint64_t values[4];   // the components' bits
         std::string pattern;  // an uncoloured pattern's operand
         bool operator==(const TextKey& other) const {
             return color == other.color && key == other.key && stroke == other.stroke &&
-                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2] &&
-                   pattern == other.pattern;
+                   std::equal(values, values + 4, other.values) && pattern == other.pattern;
         }
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const {
             size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
-            for (uint64_t part : k.rgb) h = (h ^ part) * 0x100000001B3ull;
+            for (uint64_t part : k.values) h = (h ^ part) * 0x100000001B3ull;
             h ^= std::hash<std::string>()(k.pattern);
             return h ^ size_t(k.stroke);
         }

@@ -21,8 +21,9 @@ void appendBits(std::string& to, double value) {
 
 void appendSlot(std::string& to, const InheritedSlot& slot) {
     to += static_cast<char>(slot.kind);
-    if (!slot.paintsRgb) return;
-    for (double component : slot.rgb) appendBits(to, component);
+    if (!slot.keyed) return;
+    to += static_cast<char>(slot.model);
+    for (double component : slot.values) appendBits(to, component);
     to += slot.setterSetsSpace ? 'S' : 's';
     to += slot.original ? 'O' : 'o';
     for (const std::string* part : {&slot.setter, &slot.space, &slot.output}) {
@@ -50,9 +51,10 @@ std::string InheritedState::signature() const {
 void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke) {
     slot = Slot{};
     slot.kind = from.kind;
-    if (!from.paintsRgb) return;
-    slot.paintsRgb = true;
-    std::copy(from.rgb, from.rgb + 3, slot.rgb);
+    if (!from.keyed) return;
+    slot.keyed = true;
+    slot.model = from.model;
+    std::copy(from.values, from.values + 4, slot.values);
     slot.setterSetsSpace = from.setterSetsSpace;
     std::string& setter = inheritedTexts_[stroke ? 1 : 0];
     std::string& space = inheritedTexts_[stroke ? 3 : 2];
@@ -72,12 +74,13 @@ InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
     out.kind = slot.kind;
     // An uncoloured pattern's colour is not passed on: the pattern is a
     // resource of the painter's. The form paints with the output's colour.
-    if (!slot.paintsRgb || !slot.pattern.empty()) return out;
-    out.paintsRgb = true;
+    if (!slot.keyed || !slot.pattern.empty()) return out;
+    out.keyed = true;
+    out.model = slot.model;
     // The operator's text is decided here, before the form that uses it.
     if (slot.pending >= 0 && edits_[slot.pending].text == kPending)
         edits_[slot.pending].text = selfContained(slot, stroke, false);
-    std::copy(slot.rgb, slot.rgb + 3, out.rgb);
+    std::copy(slot.values, slot.values + 4, out.values);
     out.setter = slot.setter;
     out.setterSetsSpace = slot.setterSetsSpace;
     if (!slot.space.empty()) {

@@ -52,7 +52,9 @@ class FormRecolor {
 
     InkNames& inks() { return inks_; }
 
-    bool recordUses = false;  // counts keep where each key paints, for an inventory
+    // Counts keep where each key paints, for an inventory or a report; grey
+    // and CMYK colours then get keys even where no entry maps them.
+    bool recordUses = false;
     // Set when the run converts to CMYK: what converts the RGB images and
     // shadings painted; forms' transparency groups then blend in CMYK too.
     ImageRecolor* images = nullptr;

@@ -1,4 +1,4 @@
-// A flat hash set of 32-bit colour keys.
+// A flat hash set of colour keys.
 #include "policy/color_key_set.h"
 
 namespace tint {
@@ -10,22 +10,22 @@ constexpr size_t kFirstSlots = 64;
 }  // namespace
 
 // The slot that holds `key`, or the free slot where it would go.
-size_t ColorKeySet::slotOf(uint32_t key) const {
+size_t ColorKeySet::slotOf(ColorKey key) const {
     size_t mask = slots_.size() - 1;
-    size_t slot = (static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    size_t slot = ((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     while (slots_[slot] != 0 && slots_[slot] != key) slot = (slot + 1) & mask;
     return slot;
 }
 
 void ColorKeySet::grow() {
-    std::vector<uint32_t> old;
+    std::vector<ColorKey> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
-    for (uint32_t key : old)
+    for (ColorKey key : old)
         if (key != 0) slots_[slotOf(key)] = key;
 }
 
-bool ColorKeySet::insert(uint32_t key) {
+bool ColorKeySet::insert(ColorKey key) {
     if (key == 0) {
         if (hasZero_) return false;
         hasZero_ = true;
@@ -43,17 +43,17 @@ bool ColorKeySet::insert(uint32_t key) {
 
 void ColorKeySet::insert(const ColorKeySet& other) {
     if (other.hasZero_) insert(0u);
-    for (uint32_t key : other.slots_)
+    for (ColorKey key : other.slots_)
         if (key != 0) insert(key);
 }
 
-void ColorKeySet::appendTo(std::vector<uint32_t>& keys) const {
+void ColorKeySet::appendTo(std::vector<ColorKey>& keys) const {
     if (hasZero_) keys.push_back(0);
-    for (uint32_t key : slots_)
+    for (ColorKey key : slots_)
         if (key != 0) keys.push_back(key);
 }
 
-bool ColorKeySet::contains(uint32_t key) const {
+bool ColorKeySet::contains(ColorKey key) const {
     if (key == 0) return hasZero_;
     return !slots_.empty() && slots_[slotOf(key)] == key;
 }

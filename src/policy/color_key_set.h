@@ -6,25 +6,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/color_key.h"
+
 namespace tint {
 
 class ColorKeySet {
   public:
     // True when the key is new.
-    bool insert(uint32_t key);
+    bool insert(ColorKey key);
     void insert(const ColorKeySet& other);
-    bool contains(uint32_t key) const;
+    bool contains(ColorKey key) const;
     size_t size() const { return count_; }
     // Appends every key, in no particular order.
-    void appendTo(std::vector<uint32_t>& keys) const;
+    void appendTo(std::vector<ColorKey>& keys) const;
 
   private:
-    size_t slotOf(uint32_t key) const;
+    size_t slotOf(ColorKey key) const;
     void grow();
 
     // Open addressing with linear probing; 0 marks a free slot, so the key 0
     // is kept apart.
-    std::vector<uint32_t> slots_;
+    std::vector<ColorKey> slots_;
     size_t count_ = 0;
     bool hasZero_ = false;
 };

@@ -1,18 +1,9 @@
 // Keys, the lookup order and the tally of every colour a page paints.
 #include "policy/color_policy.h"
 
-#include <cmath>
+#include "text/format_text.h"
 
 namespace tint {
-
-namespace {
-
-// A fraction scaled to 0..255 and rounded half away from zero.
-uint32_t unitByte(double value) {
-    return static_cast<uint32_t>(std::lround(unitInterval(value) * 255.0));
-}
-
-}  // namespace
 
 double unitInterval(double value) {
     if (!(value > 0.0)) return 0.0;  // not a number too
@@ -20,26 +11,26 @@ double unitInterval(double value) {
 }
 
 uint32_t rgbValue(double red, double green, double blue) {
-    return (((unitByte(red) << 8) | unitByte(green)) << 8) | unitByte(blue);
+    return (((fractionByte(red) << 8) | fractionByte(green)) << 8) | fractionByte(blue);
 }
 
 uint32_t alphaByte(double opacity) {
-    return unitByte(opacity);
+    return fractionByte(opacity);
 }
 
-ColorDecision ColorPolicy::decide(uint32_t key) const {
+ColorDecision ColorPolicy::decide(ColorKey key) const {
     ColorDecision decision;
     if (auto argb = config_.argbColorMap.find(key); argb != config_.argbColorMap.end()) {
         decision.resolution = Resolution::Mapped;
         decision.colors = &argb->second;
         decision.byArgb = true;
         decision.entry = static_cast<size_t>(argb - config_.argbColorMap.begin());
-    } else if (auto plain = config_.rgbColorMap.find(key & 0x00FFFFFFu);
+    } else if (auto plain = config_.rgbColorMap.find(anyAlpha(key));
                plain != config_.rgbColorMap.end()) {
         decision.resolution = Resolution::Mapped;
         decision.colors = &plain->second;
         decision.entry = static_cast<size_t>(plain - config_.rgbColorMap.begin());
-    } else if (config_.cmykConversion) {
+    } else if (config_.cmykConversion && keyModel(key) == KeyModel::Rgb) {
         decision.resolution = Resolution::Converted;
     }
     decision.rgbErrorColor = decision.colors != nullptr &&
@@ -68,8 +59,22 @@ void ColorTally::add(const ColorTally& other) {
     rgbErrorPaintings_ += other.rgbErrorPaintings_;
 }
 
-std::vector<uint32_t> ColorTally::allKeys() const {
-    std::vector<uint32_t> all;
+size_t deviceKeyEntries(const ColorConfig& config) {
+    size_t count = 0;
+    for (const ColorMapTable* map : {&config.argbColorMap, &config.rgbColorMap})
+        for (const auto& entry : *map) count += keyModel(entry.first) != KeyModel::Rgb;
+    return count;
+}
+
+std::string lineEngineDeviceKeys(size_t entries) {
+    return formatText(
+        "%zu colour-map %s grey or CMYK colours: --engine=line reads RGB colours "
+        "only and leaves those as they are",
+        entries, entries == 1 ? "entry names" : "entries name");
+}
+
+std::vector<ColorKey> ColorTally::allKeys() const {
+    std::vector<ColorKey> all;
     for (const ColorKeySet& keys : keys_) keys.appendTo(all);
     return all;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/color_records.h"
@@ -25,11 +26,11 @@ uint32_t rgbValue(double red, double green, double blue);
 // rounded.
 uint32_t alphaByte(double opacity);
 
-// The key of an RGB value under an alpha byte. Each engine passes the alpha
-// its reading gives (the line engine's is 0 before any graphics state).
-constexpr uint32_t colorKey(uint32_t alpha, uint32_t rgb) {
-    return (alpha << 24) | (rgb & 0x00FFFFFFu);
-}
+// How many stored entries name a grey or a CMYK colour.
+size_t deviceKeyEntries(const ColorConfig& config);
+
+// What the line engine, which reads RGB colours only, says of such entries.
+std::string lineEngineDeviceKeys(size_t entries);
 
 enum class Resolution : uint8_t { Mapped, Converted, Left };
 
@@ -49,9 +50,10 @@ class ColorPolicy {
   public:
     explicit ColorPolicy(const ColorConfig& config) : config_(config) {}
 
-    // An entry for the whole key first, then one for its RGB value at any
-    // alpha, then the conversion when the configuration asks for it.
-    ColorDecision decide(uint32_t key) const;
+    // An entry for the whole key first, then one for its value at any
+    // alpha, then, for an RGB colour, the conversion when the configuration
+    // asks for it.
+    ColorDecision decide(ColorKey key) const;
 
     // Whether mapped colours are the configuration's error colour alone,
     // which entries that could not be resolved paint.
@@ -70,13 +72,13 @@ class ColorPolicy {
 // general one), for the summary.
 class ColorTally {
   public:
-    void count(Resolution resolution, uint32_t key, bool rgbErrorColor = false) {
+    void count(Resolution resolution, ColorKey key, bool rgbErrorColor = false) {
         auto index = static_cast<size_t>(resolution);
         keys_[index].insert(key);
         ++paintings_[index];
         if (rgbErrorColor) ++rgbErrorPaintings_;
     }
-    void count(const ColorDecision& decision, uint32_t key) {
+    void count(const ColorDecision& decision, ColorKey key) {
         count(decision.resolution, key, decision.rgbErrorColor);
     }
     void add(const ColorTally& other);
@@ -85,7 +87,7 @@ class ColorTally {
     // Mapped paintings that paint the error colour in RGB: the press sees RGB there.
     size_t rgbErrorPaintings() const { return rgbErrorPaintings_; }
     // Every key met, of any resolution, in no particular order.
-    std::vector<uint32_t> allKeys() const;
+    std::vector<ColorKey> allKeys() const;
 
   private:
     std::array<ColorKeySet, 3> keys_;

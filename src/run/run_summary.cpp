@@ -38,7 +38,7 @@ std::string stillRgbText(const PageSummary& page) {
 }  // namespace
 
 std::vector<ColorUse> totalUses(const RunSummary& summary) {
-    std::map<uint32_t, std::pair<ColorUse, std::set<std::string>>> byKey;
+    std::map<ColorKey, std::pair<ColorUse, std::set<std::string>>> byKey;
     for (const PageSummary& page : summary.pages)
         for (const ColorUse& use : page.uses) {
             auto& [total, places] = byKey[use.key];

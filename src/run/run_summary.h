@@ -16,7 +16,7 @@ class RunContext;
 
 // How often one colour key paints, and where.
 struct ColorUse {
-    uint32_t key = 0;
+    ColorKey key = 0;
     size_t fills = 0, strokes = 0;  // painting operations; the line engine's runs count as fills
     // Where it paints: "page 1", "page 1 > form Fm1", "page 2 > annotation 1".
     std::vector<std::string> places;

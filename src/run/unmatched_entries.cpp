@@ -22,26 +22,28 @@ constexpr int kTypoDistance = 16;
 // leave thousands unused in every run.
 constexpr size_t kNamedEntries = 20;
 
-int channel(uint32_t key, int shift) {
+int channel(ColorKey key, int shift) {
     return static_cast<int>((key >> shift) & 0xFFu);
 }
 
-int rgbDistance(uint32_t a, uint32_t b) {
+int rgbDistance(ColorKey a, ColorKey b) {
     return std::abs(channel(a, 16) - channel(b, 16)) + std::abs(channel(a, 8) - channel(b, 8)) +
            std::abs(channel(a, 0) - channel(b, 0));
 }
 
-// The pages' keys in cells of 16 values a component, so that a search looks
-// at the neighbouring cells only.
+// The pages' RGB keys in cells of 16 values a component, so that a search
+// looks at the neighbouring cells only.
 class NearbyKeys {
   public:
-    explicit NearbyKeys(const std::vector<uint32_t>& keys) {
-        for (uint32_t key : keys)
-            cells_[cellOf(channel(key, 16), channel(key, 8), channel(key, 0))].push_back(key);
+    explicit NearbyKeys(const std::vector<ColorKey>& keys) {
+        for (ColorKey key : keys)
+            if (keyModel(key) == KeyModel::Rgb)
+                cells_[cellOf(channel(key, 16), channel(key, 8), channel(key, 0))].push_back(key);
     }
 
-    // The closest key within kTypoDistance, nearer alpha first among equals.
-    bool nearest(uint32_t key, uint32_t& found) const {
+    // The closest RGB key within kTypoDistance, nearer alpha first among equals.
+    bool nearest(ColorKey key, ColorKey& found) const {
+        if (keyModel(key) != KeyModel::Rgb) return false;
         int best = kTypoDistance + 1;
         int bestAlpha = 256;
         int red = channel(key, 16) >> 4, green = channel(key, 8) >> 4, blue = channel(key, 0) >> 4;
@@ -51,7 +53,7 @@ class NearbyKeys {
                     if (r < 0 || g < 0 || b < 0 || r > 15 || g > 15 || b > 15) continue;
                     auto cell = cells_.find(static_cast<uint32_t>((r << 8) | (g << 4) | b));
                     if (cell == cells_.end()) continue;
-                    for (uint32_t candidate : cell->second) {
+                    for (ColorKey candidate : cell->second) {
                         int distance = rgbDistance(key, candidate);
                         int alpha = std::abs(channel(key, 24) - channel(candidate, 24));
                         if (distance > best || (distance == best && alpha >= bestAlpha)) continue;
@@ -67,7 +69,7 @@ class NearbyKeys {
     static uint32_t cellOf(int red, int green, int blue) {
         return static_cast<uint32_t>(((red >> 4) << 8) | ((green >> 4) << 4) | (blue >> 4));
     }
-    std::unordered_map<uint32_t, std::vector<uint32_t>> cells_;
+    std::unordered_map<uint32_t, std::vector<ColorKey>> cells_;
 };
 
 void addUnused(const ColorMapTable& map, const std::vector<EntryOrigin>& origins,
@@ -91,10 +93,10 @@ void addUnused(const ColorMapTable& map, const std::vector<EntryOrigin>& origins
 }  // namespace
 
 std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
-                                             const std::vector<uint32_t>& keys) {
+                                             const std::vector<ColorKey>& keys) {
     const ColorPolicy policy(config);
     std::vector<bool> usedArgb(config.argbColorMap.size()), usedRgb(config.rgbColorMap.size());
-    for (uint32_t key : keys) {
+    for (ColorKey key : keys) {
         ColorDecision decision = policy.decide(key);
         if (decision.entry == kNoEntry) continue;
         (decision.byArgb ? usedArgb : usedRgb)[decision.entry] = true;
@@ -113,7 +115,7 @@ std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
 }
 
 std::string entryText(const UnmatchedEntry& entry) {
-    std::string key = entry.argb ? formatText("#%08X", entry.key) : formatText("#%06X", entry.key);
+    std::string key = keyText(entry.key, entry.argb);
     if (entry.s52Spec.empty()) return key;
     return "s52ColorSpec=" + entry.s52Spec + " (" + key + ")";
 }
@@ -133,7 +135,7 @@ std::vector<std::string> unmatchedLines(const std::vector<UnmatchedEntry>& entri
             entry->line > 0 ? formatText("Configuration line %d: ", entry->line) : std::string();
         line += "the entry for " + entryText(*entry) + " matches no colour of the pages";
         if (entry->hasNearest)
-            line += formatText("; the nearest colour they have is #%08X (a typo?)", entry->nearest);
+            line += "; the nearest colour they have is " + keyText(entry->nearest) + " (a typo?)";
         lines.push_back(std::move(line));
     }
     if (entries.size() > named.size())

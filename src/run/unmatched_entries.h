@@ -14,16 +14,16 @@ class RunLog;
 
 struct UnmatchedEntry {
     int32_t line = 0;  // 0 when the entry was not read from a file
-    uint32_t key = 0;
+    ColorKey key = 0;
     bool argb = false;    // the key names its alpha too
     std::string s52Spec;  // when its key came from the S-52 table
     bool hasNearest = false;
-    uint32_t nearest = 0;  // a key the pages have, close to this one
+    ColorKey nearest = 0;  // a key the pages have, close to this one
 };
 
 // The entries that decide none of `keys`, in the order of their lines.
 std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
-                                             const std::vector<uint32_t>& keys);
+                                             const std::vector<ColorKey>& keys);
 
 // The entry as a user wrote it: "#4A90D8", "#FF4A90D8", or
 // "s52ColorSpec=DEPDW,2 (#804A90D8)".

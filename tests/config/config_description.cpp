@@ -31,9 +31,10 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-std::string hexKey(uint32_t key) {
+std::string hexKey(ColorKey key) {
+    if (keyModel(key) != KeyModel::Rgb) return keyText(key);
     char text[16];
-    std::snprintf(text, sizeof text, "%08X", key);
+    std::snprintf(text, sizeof text, "%08X", static_cast<uint32_t>(key));
     return text;
 }
 

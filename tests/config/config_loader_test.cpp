@@ -367,7 +367,28 @@ INSTANTIATE_TEST_SUITE_P(
                           "</ColorMapEntry>"),
                  std::nullopt,
                  {"argb FF000001: " + kDefaultError},
-                 "Error: Undefined spot color: %s%n\n"}),
+                 "Error: Undefined spot color: %s%n\n"},
+        // An entry names one input colour; alpha belongs to grey and CMYK keys.
+        LoadCase{"GreyAndCmykEntries",
+                 colorMap("",
+                          "<ColorMapEntry grayColor='0.35'/>\n"
+                          "<ColorMapEntry grayColor='0.35' alpha='1'/>\n"
+                          "<ColorMapEntry cmykColor='0,0,0,1'/>\n"
+                          "<ColorMapEntry grayColor='0.35' cmykColor='0,0,0,1'/>\n"
+                          "<ColorMapEntry argbColor='#FF0000' grayColor='0'/>\n"
+                          "<ColorMapEntry grayColor='black'/>\n"
+                          "<ColorMapEntry argbColor='#FF0000' alpha='0.5'/>\n"),
+                 std::nullopt,
+                 {"argb #FF gray(0.349): " + kNoInk, "rgb 00FF0000: " + kNoInk,
+                  "rgb #00 gray(0.349): " + kNoInk, "rgb #00 cmyk(0,0,0,1): " + kNoInk},
+                 "Error: Configuration line 4: color map entry left out: it names more than one "
+                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor)\n"
+                 "Error: Configuration line 5: color map entry left out: it names more than one "
+                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor)\n"
+                 "Error: Configuration line 6: color map entry left out: grayColor 'black' is not "
+                 "a number from 0 to 1\n"
+                 "Warning: Configuration line 7: alpha is read only with grayColor or cmykColor "
+                 "(argbColor holds its own alpha)\n"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- files and hostile input

@@ -97,6 +97,41 @@ def space_kind(resources, space, depth=0):
     return ("other", None)
 
 
+def device_model(resources, space, depth=0):
+    """"gray" for DeviceGray, CalGray and one-component ICCBased; "cmyk" for
+    DeviceCMYK and four-component ICCBased; else None."""
+    if depth > 8 or space is None:
+        return None
+    if isinstance(space, pikepdf.Name) or isinstance(space, str):
+        name = str(space)
+        if name in ("/DeviceGray", "/G"):
+            return "gray"
+        if name in ("/DeviceCMYK", "/CMYK"):
+            return "cmyk"
+        if name in DEVICE_COMPONENTS or name in ("/DeviceRGB", "/RGB", "/Pattern", "/I", "/Indexed"):
+            return None
+        return device_model(resources, lookup(resources, "/ColorSpace", name), depth + 1)
+    if not isinstance(space, pikepdf.Array) or len(space) == 0:
+        return None
+    family = str(space[0])
+    if family == "/CalGray":
+        return "gray"
+    if family == "/ICCBased" and len(space) > 1:
+        try:
+            return {1: "gray", 4: "cmyk"}.get(int(space[1].get("/N", 0)))
+        except (TypeError, ValueError, AttributeError):
+            return None
+    return None
+
+
+def device_key(model, numbers):
+    """The tool's text of a grey or CMYK colour without its alpha, or None."""
+    count = 1 if model == "gray" else 4
+    if model is None or len(numbers) != count or None in numbers:
+        return None
+    return "%s(%s)" % (model, ",".join("%.4g" % (byte(n) / 255.0) for n in numbers))
+
+
 def canonical(obj, path=()):
     """The object's content as plain data, indirect objects followed (with
     a guard against loops): equal for objects with the same bytes."""
@@ -121,6 +156,8 @@ def fingerprint(obj):
 class State:
     def __init__(self):
         self.rgb = [None, None]  # per side (fill, stroke): (r, g, b) bytes when RGB
+        self.device = ["gray(0)", "gray(0)"]  # per side: a grey or CMYK colour's key text
+        self.device_model = [None, None]  # per side: "gray" or "cmyk" for the space in force
         self.space = ["other", "other"]  # the kind of space in force
         self.pattern = [None, None]  # the pattern a Pattern space paints with
         self.rgb_under_pattern = [False, False]  # a Pattern space over an RGB one
@@ -130,6 +167,7 @@ class State:
     def copy(self):
         other = State()
         other.rgb, other.space, other.pattern = list(self.rgb), list(self.space), list(self.pattern)
+        other.device, other.device_model = list(self.device), list(self.device_model)
         other.rgb_under_pattern = list(self.rgb_under_pattern)
         other.alpha, other.render_mode = self.alpha, self.render_mode
         return other
@@ -149,6 +187,7 @@ class PageReader:
             "rgb_text_strokes": 0,
             "keys": {},
             "form_keys": {},
+            "device_keys": {},  # grey and CMYK colours, by the tool's key text
             "forms": 0,
             "pattern_cells": 0,
             "annotations": 0,
@@ -201,8 +240,12 @@ class PageReader:
 
     def count_key(self, state, side, where):
         rgb = state.rgb[side]
-        key = "#%02X%02X%02X%02X" % (state.alpha, rgb[0], rgb[1], rgb[2])
         kind = "stroke" if side else "fill"
+        if rgb is None:
+            key = "#%02X %s" % (state.alpha, state.device[side])
+            self.result["device_keys"].setdefault(key, {"fill": 0, "stroke": 0})[kind] += 1
+            return
+        key = "#%02X%02X%02X%02X" % (state.alpha, rgb[0], rgb[1], rgb[2])
         for table in [self.result["keys"]] + ([self.result["form_keys"]] if where != "page" else []):
             table.setdefault(key, {"fill": 0, "stroke": 0})[kind] += 1
 
@@ -216,6 +259,8 @@ class PageReader:
             if state.space[side] == "pattern" and state.pattern[side] is not None:
                 self.paint_pattern(state.pattern[side], resources, chain)
             if state.rgb[side] is None:
+                if state.device[side] is not None:
+                    self.count_key(state, side, where)
                 continue
             name = ("rgb_text_" if text else "rgb_") + ("strokes" if side else "fills")
             result[name] += 1
@@ -287,16 +332,23 @@ class PageReader:
             elif op in ("rg", "RG"):
                 state.space[side], state.pattern[side] = "rgb", None
                 state.rgb[side] = tuple(byte(n or 0) for n in numbers[-3:]) if len(numbers) >= 3 else None
+                state.device[side] = None
             elif op in ("g", "k", "G", "K"):
                 state.space[side], state.rgb[side], state.pattern[side] = "other", None, None
+                state.device[side] = device_key("gray" if op in ("g", "G") else "cmyk", numbers)
+                state.device_model[side] = None
             elif op in ("cs", "CS"):
                 kind, underlying = space_kind(resources, operands[0]) if operands else ("other", None)
                 state.space[side], state.pattern[side] = kind, None
                 state.rgb[side] = (0, 0, 0) if kind == "rgb" else None  # the space's initial colour
                 state.rgb_under_pattern[side] = underlying == "rgb"
+                model = device_model(resources, operands[0]) if operands else None
+                state.device_model[side] = model
+                state.device[side] = {"gray": "gray(0)", "cmyk": "cmyk(0,0,0,1)"}.get(model)
             elif op in ("sc", "scn", "SC", "SCN"):
                 kind = state.space[side]
                 state.rgb[side] = None
+                state.device[side] = device_key(state.device_model[side], numbers)
                 if kind == "rgb" and len(numbers) == 3 and None not in numbers:
                     state.rgb[side] = tuple(byte(n) for n in numbers)
                 elif kind == "pattern" and operands and isinstance(operands[-1], pikepdf.Name):
@@ -465,7 +517,8 @@ def report(report_path, input_path, annotations, converted=False):
     problems = []
     for page in made["pages"]:
         counted = summarize(input_path, page["page"], annotations)
-        mine = {key: (use["fill"], use["stroke"]) for key, use in counted["keys"].items()}
+        mine = {key: (use["fill"], use["stroke"])
+                for table in ("keys", "device_keys") for key, use in counted[table].items()}
         theirs = {color["key"]: (color["fills"], color["strokes"]) for color in page["colors"]}
         for key in sorted(set(mine) | set(theirs)):
             if mine.get(key) != theirs.get(key):

@@ -319,3 +319,45 @@ TEST(Recolor, NothingMappedNothingConvertedChangesNothing) {
     std::string content = "1 0 0 rg /A gs 0 0 5 5 re f /ICC cs 1 0 0 scn BT (x) Tj ET";
     EXPECT_EQ(page.recolor(content, false), content);
 }
+
+// Grey and CMYK colours have keys of their own once an entry names one: a
+// matched colour is replaced wherever it paints (the page's initial black
+// too), and one no entry matches keeps its bytes and is not counted as left.
+TEST(Recolor, GreyAndCmykColoursMatchTheirOwnEntries) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string expected;  // empty: unchanged
+        size_t mapped;         // distinct keys
+    };
+    const Case cases[] = {
+        {"GreyFill", "0.5 g 0 0 5 5 re f", "/CS0 cs 0.500000 scn 0 0 5 5 re f", 1},
+        {"GreyStrokeInACalGraySpace", "/Gray CS 0.5 SC 0 0 m 5 5 l S",
+         "/Gray CS /CS0 CS 0.500000 SCN 0 0 m 5 5 l S", 1},
+        {"GreyRoundedToAByte", "0.501 g 0 0 5 5 re f", "/CS0 cs 0.500000 scn 0 0 5 5 re f", 1},
+        {"GreyNoEntryNames", "0.25 g 0 0 5 5 re f", "", 0},
+        {"InitialBlackOpaqueHasNoEntry", "0 0 5 5 re f", "", 0},
+        {"InitialBlackAtHalfOpacity", "/A gs 0 0 5 5 re f", "/A gs 0 0 0 0.5 k\n0 0 5 5 re f", 1},
+        {"BlackAgainAfterTheHalfOpaqueOne", "0 g /A gs 0 0 5 5 re f /B gs q 0 0 5 5 re f Q",
+         "0 0 0 0.5 k /A gs 0 0 5 5 re f /B gs q 0 0 5 5 re f Q", 1},
+        {"CmykFill", "0 0 0 1 k 0 0 5 5 re f", "/CS0 cs 1.000000 scn 0 0 5 5 re f", 1},
+        {"CmykSpaceInitialColour", "/DeviceCMYK cs 0 0 5 5 re f",
+         "/CS0 cs 1.000000 scn 0 0 5 5 re f", 1},
+        {"CmykNoEntryNames", "0 0 0 0.5 K 0 0 m 5 5 l S", "", 0},
+        {"GreyPaintedTwiceKeepsOneOperator", "/Gray cs 0.25 sc 0 0 5 5 re f 1 1 5 5 re f", "", 0},
+    };
+    for (const Case& c : cases) {
+        RecolorPage page;
+        ColorConfig& config = page.run.config;
+        config.rgbColorMap[grayKey(0, 128)] = {spot("Blue", 0.5f)};
+        config.argbColorMap[grayKey(0x80, 0)] = {cmyk("0 0 0 0.5")};
+        config.rgbColorMap[cmykKey(0, 0x000000FF)] = {spot("Blue")};
+        config.grayKeys = config.cmykKeys = true;
+        // Conversion on: it takes RGB colours only.
+        EXPECT_EQ(page.recolor(c.content, true), c.expected.empty() ? c.content : c.expected)
+            << c.name;
+        EXPECT_EQ(page.counts.tally.keys(Resolution::Mapped), c.mapped) << c.name;
+        EXPECT_EQ(page.counts.tally.keys(Resolution::Left), 0u) << c.name;
+        EXPECT_EQ(page.counts.tally.keys(Resolution::Converted), 0u) << c.name;
+    }
+}

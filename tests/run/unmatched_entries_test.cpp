@@ -30,7 +30,7 @@ std::string entry(const std::string& key) {
 struct UnmatchedCase {
     const char* name;
     std::string entries;  // line 2 on, one a line
-    std::vector<uint32_t> keys;
+    std::vector<ColorKey> keys;
     std::vector<std::string> lines;
     std::string table = "";
 };
