@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {0x004A90D9u, 0x804A90D9u},
                       {"Configuration line 2: the entry for #FF4A90D9 matches no colour of the "
                        "pages; the nearest colour they have is #804A90D9 (a typo?)"}},
+        // A grey entry is matched by its grey key only, and a near colour of
+        // another model is no typo of it.
+        UnmatchedCase{"GreyEntriesByTheirOwnKeys",
+                      "<ColorMapEntry grayColor='0.5'/>\n<ColorMapEntry grayColor='0.25' "
+                      "alpha='1'/>\n<ColorMapEntry cmykColor='0,0,0,1'/>\n",
+                      {grayKey(0x80, 128), grayKey(0xFF, 63), colorKey(0xFF, 0x000000FF)},
+                      {"Configuration line 3: the entry for #FF gray(0.251) matches no colour of "
+                       "the pages",
+                       "Configuration line 4: the entry for cmyk(0,0,0,1) matches no colour of "
+                       "the pages"}},
         // The nearest across the border of the cells the search is made in.
         UnmatchedCase{"NearestInTheNeighbouringCell",
                       entry("#4F0000"),
