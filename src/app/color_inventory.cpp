@@ -68,6 +68,25 @@ std::string shownKey(ColorKey key) {
     return keyText(key) + formatText("  %3u,%3u,%3u", rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// A name from the input, with bytes a terminal would act on shown as #XX.
+std::string shownInk(const std::string& name) {
+    std::string shown;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        shown +=
+            byte < 0x20 || byte >= 0x7F || c == '#' ? formatText("#%02X", byte) : std::string(1, c);
+    }
+    return shown;
+}
+
+// An ink the input paints with, and whether a spotName entry maps it.
+std::string inkLine(const RunContext& run, const std::string& ink, bool withConfiguration) {
+    std::string line = "ink \"" + shownInk(ink) + "\"";
+    if (!withConfiguration) return line;
+    bool named = run.config.inputInkIndex.count(ink) != 0;
+    return line + (named ? "  named by a spotName entry" : "  unmapped (its ink is kept)");
+}
+
 }  // namespace
 
 std::string inventoryLine(const PdfDocument& document, const InventoryItem& item,
@@ -182,6 +201,8 @@ int listColors(PdfDocument& document, const RunOptions& options) {
     if (!summary.countsRuns)
         for (const ColorUse& use : totalUses(summary))
             std::cout << generalInventoryLine(run, use, withConfiguration) << "\n";
+    for (const std::string& ink : summary.inputInks)
+        std::cout << inkLine(run, ink, withConfiguration) << "\n";
     // A configuration that converts takes images and shadings to CMYK too.
     const char* fate = withConfiguration && run.config.cmykConversion
                            ? " (converted to CMYK)"

@@ -60,9 +60,9 @@ std::string reasons(const std::string& messages) {
     return joined;
 }
 
-std::string mapText(ColorKey key) {
-    if (keyAlpha(key) != 0) return keyText(key) + " (argbColorMap)";
-    return keyText(key, false) + " at any other alpha (rgbColorMap)";
+std::string mapText(ColorKey key, const ColorConfig& config) {
+    if (keyAlpha(key) != 0) return keyText(key, true, &config.inputInks) + " (argbColorMap)";
+    return keyText(key, false, &config.inputInks) + " at any other alpha (rgbColorMap)";
 }
 
 }  // namespace
@@ -93,9 +93,10 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
             line += " -> left out: no input colour";
             if (!why.empty()) line += " (" + why + ")";
         } else if (!entry.stored) {
-            line += " -> " + mapText(entry.key) + ": not used, an earlier entry has this key";
+            line += " -> " + mapText(entry.key, run.config) +
+                    ": not used, an earlier entry has this key";
         } else {
-            line += " -> " + mapText(entry.key) + ": ";
+            line += " -> " + mapText(entry.key, run.config) + ": ";
             if (entry.errorColor) line += "the error color, because: " + why + "; paints ";
             for (size_t i = 0; i < entry.colors.size(); ++i)
                 line += (i ? " + " : "") + describeColor(entry.colors[i]);

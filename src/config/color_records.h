@@ -78,6 +78,10 @@ struct ColorConfig {
     // colours looked up.
     bool grayKeys = false;
     bool cmykKeys = false;
+    // The input inks entries name by spotName, by their keys' index (from 1);
+    // only these inks are looked up.
+    std::vector<std::string> inputInks{std::string()};
+    std::map<std::string, uint32_t> inputInkIndex;
     // Parallel to the maps (the same index), when loaded from a file.
     std::vector<EntryOrigin> argbOrigins;
     std::vector<EntryOrigin> rgbOrigins;

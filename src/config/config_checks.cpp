@@ -38,7 +38,7 @@ const ElementRule kRules[] = {
     {"ColorMap",
      "ColorMapEntry",
      false,
-     {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "alpha"}},
+     {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "spotName", "alpha"}},
     {"ColorMapEntry", "Color", false, kColorAttributes},
 };
 

@@ -81,6 +81,7 @@ class ConfigurationLoader {
     void startEntry(const XmlElement& entry);
     bool readDeviceEntry(const XmlElement& entry, const DeviceKeyText& device, bool namesRgb,
                          ColorKey& key);
+    uint32_t inkIndex(const std::string& name);
     void storeEntry();
     void storeColorMaps();
     void parse(XmlHandler& handler) {
@@ -299,18 +300,19 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
         }
     }
     DeviceKeyText device{attributeText(entry, "grayColor"), attributeText(entry, "cmykColor"),
-                         attributeText(entry, "alpha")};
-    if (device.gray || device.cmyk)
+                         attributeText(entry, "alpha"), attributeText(entry, "spotName")};
+    if (device.gray || device.cmyk || device.spot)
         hasSource = readDeviceEntry(entry, device, hasSource, key);
     else if (device.alpha)
         run_.log.logMessage(Warning,
-                            "Configuration line %d: alpha is read only with grayColor or "
-                            "cmykColor (argbColor holds its own alpha)",
+                            "Configuration line %d: alpha is read only with grayColor, cmykColor "
+                            "or spotName (argbColor holds its own alpha)",
                             entry.line);
     entry_.hasKey = hasSource;
     entry_.key = key;
     if (!run_.entryReports) return;
-    for (const char* name : {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "alpha"}) {
+    for (const char* name :
+         {"argbColor", "s52ColorSpec", "grayColor", "cmykColor", "spotName", "alpha"}) {
         std::optional<std::string_view> value = attributeText(entry, name);
         if (!value) continue;
         // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.
@@ -325,15 +327,28 @@ void ConfigurationLoader::startEntry(const XmlElement& entry) {
 bool ConfigurationLoader::readDeviceEntry(const XmlElement& entry, const DeviceKeyText& device,
                                           bool namesRgb, ColorKey& key) {
     std::string problem;
-    if (namesRgb || (device.gray && device.cmyk))
+    if (namesRgb + bool(device.gray) + bool(device.cmyk) + bool(device.spot) > 1) {
         problem =
             "it names more than one input colour (argbColor or s52ColorSpec, grayColor, "
-            "cmykColor)";
-    else if (readDeviceKey(device, key, problem))
+            "cmykColor, spotName)";
+    } else if (device.spot && run_.config.inputInks.size() > 0xFFFFFE) {
+        problem = "more input inks are named than keys can hold";
+    } else if (readDeviceKey(device, key, problem)) {
+        if (device.spot) key |= ColorKey(inkIndex(std::string(*device.spot))) << 8;
         return true;
+    }
     run_.log.logMessage(Error, "Configuration line %d: color map entry left out: %s", entry.line,
                         problem.c_str());
     return false;
+}
+
+// The index of an input ink entries name, numbered as first met.
+uint32_t ConfigurationLoader::inkIndex(const std::string& name) {
+    ColorConfig& config = run_.config;
+    auto [found, added] =
+        config.inputInkIndex.try_emplace(name, static_cast<uint32_t>(config.inputInks.size()));
+    if (added) config.inputInks.push_back(name);
+    return found->second;
 }
 
 void ConfigurationLoader::storeEntry() {

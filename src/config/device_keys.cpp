@@ -39,6 +39,15 @@ bool readDeviceKey(const DeviceKeyText& text, ColorKey& key, std::string& proble
         key = grayKey(alpha, gray);
         return true;
     }
+    if (text.spot) {
+        // A PDF name holds no NUL byte, so such a name could match no ink.
+        if (text.spot->empty() || text.spot->find('\0') != std::string_view::npos) {
+            problem = "spotName is empty or holds a NUL byte";
+            return false;
+        }
+        key = spotKey(alpha, 0, 0);
+        return true;
+    }
     std::vector<std::string> fields = splitTokens(text.cmyk.value_or(""), ", \t\r\n");
     uint32_t cmyk = 0;
     bool read = fields.size() == 4;

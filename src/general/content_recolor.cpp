@@ -67,6 +67,7 @@ void RecolorCounts::add(const RecolorCounts& other, const std::string& place) {
                                                : place + " > " + where);
     }
     tally.add(other.tally);
+    inks.insert(other.inks.begin(), other.inks.end());
     rgbImages += other.rgbImages;
     rgbShadings += other.rgbShadings;
     firstColorOnly += other.firstColorOnly;
@@ -306,8 +307,36 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
 }
 
 bool ContentRecolor::mapsModel(KeyModel model) const {
-    if (model == KeyModel::Rgb) return true;
-    return model == KeyModel::Gray ? run_.config.grayKeys : run_.config.cmykKeys;
+    switch (model) {
+        case KeyModel::Gray:
+            return run_.config.grayKeys;
+        case KeyModel::Cmyk:
+            return run_.config.cmykKeys;
+        case KeyModel::Spot:
+            return run_.config.inputInks.size() > 1;
+        default:
+            return true;
+    }
+}
+
+uint32_t ContentRecolor::inkOf(std::string_view space) {
+    QPDFObjectHandle object = resources_.colorSpaceObject(decodeName(space));
+    if (!object.isArray() || object.getArrayNItems() < 2 || !object.getArrayItem(1).isName())
+        return 0;
+    auto found = run_.config.inputInkIndex.find(object.getArrayItem(1).getName().substr(1));
+    return found == run_.config.inputInkIndex.end() ? 0 : found->second;
+}
+
+void ContentRecolor::noteInks(std::string_view space) {
+    QPDFObjectHandle object = resources_.colorSpaceObject(decodeName(space));
+    if (!object.isArray() || object.getArrayNItems() < 2) return;
+    QPDFObjectHandle family = object.getArrayItem(0), names = object.getArrayItem(1);
+    if (family.isNameAndEquals("/Separation") && names.isName()) {
+        counts_.inks.insert(names.getName().substr(1));
+    } else if (family.isNameAndEquals("/DeviceN") && names.isArray()) {
+        for (QPDFObjectHandle name : names.aitems())
+            if (name.isName()) counts_.inks.insert(name.getName().substr(1));
+    }
 }
 
 // A page starts with black in DeviceGray, which an entry may map too.
@@ -360,7 +389,14 @@ void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     } else if (kind == SpaceKind::Cmyk && keysOf(KeyModel::Cmyk)) {
         initial[3] = 1.0;
         setColor(slot, stroke, operandsStart_, end, KeyModel::Cmyk, initial);
+    } else if (kind == SpaceKind::Separation && keysOf(KeyModel::Spot)) {
+        // An ink's initial tint is 1.
+        slot.ink = inkOf(operand);
+        initial[0] = 1.0;
+        if (slot.ink != 0) setColor(slot, stroke, operandsStart_, end, KeyModel::Spot, initial);
     }
+    if (recordUses_ && (kind == SpaceKind::Separation || kind == SpaceKind::Other))
+        noteInks(operand);
 }
 
 // The RGB colour an sc/scn in the slot's space paints, and the uncoloured
@@ -406,6 +442,16 @@ void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     } else if (!keyed && slot.kind == SpaceKind::Cmyk && keysOf(KeyModel::Cmyk)) {
         model = KeyModel::Cmyk;
         keyed = operandNumbers(4, values);
+    } else if (!keyed && slot.kind == SpaceKind::Separation && slot.ink != 0) {
+        model = KeyModel::Spot;
+        keyed = operandNumbers(1, values);
+        // The cs before it painted nothing, and an ink mapped at every alpha
+        // is written mapped wherever it paints: the input's ink is never
+        // selected, so no reader makes a plate for it.
+        if (keyed && slot.pending >= 0 && edits_[slot.pending].text == kPending &&
+            slot.setterSetsSpace &&
+            policy_.decide(spotKey(0, slot.ink, 0)).resolution == Resolution::Mapped)
+            edits_[slot.pending].text = intern(" ");  // an empty text keeps the bytes
     }
     if (keyed) {
         setColor(slot, stroke, operandsStart_, end, model, values, pattern);
@@ -418,9 +464,11 @@ void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
     if (spaceDiffers) insert(operandsStart_, spaceText(slot, stroke));
     SpaceKind kind = slot.kind;
     std::string_view space = slot.space;
+    uint32_t ink = slot.ink;
     slot = Slot{};
     slot.kind = kind;
     slot.space = space;
+    slot.ink = ink;
     if (kind == SpaceKind::Pattern) setPattern(slot);
 }
 
@@ -446,6 +494,9 @@ ContentRecolor::Need ContentRecolor::need(const Slot& slot) {
             break;
         case KeyModel::Cmyk:
             result.key = cmykKey(alpha, (rgbValue(v[0], v[1], v[2]) << 8) | fractionByte(v[3]));
+            break;
+        case KeyModel::Spot:
+            result.key = spotKey(alpha, slot.ink, fractionByte(v[0]));
             break;
     }
     ColorDecision decision = policy_.decide(result.key);
@@ -487,7 +538,11 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
         std::string space;
         if (color->kind == ColorKind::Spot)
             space = escapePdfName(resources_.separation(color->name));
-        std::string text = outputColorOperators(*color, space, stroke);
+        // An input ink's tint thins the colour it maps to.
+        std::string text =
+            slot.model == KeyModel::Spot
+                ? outputColorOperators(tintedColor(*color, slot.values[0]), space, stroke)
+                : outputColorOperators(*color, space, stroke);
         // An ink the configuration lacks, or a kind without operators: an
         // RGB colour is converted instead, as the line engine does; another
         // keeps its own.
@@ -545,7 +600,7 @@ void ContentRecolor::apply(Slot& slot, const Need& need, const ColorSpec* color,
 
 void ContentRecolor::count(const Need& need, bool stroke) {
     if (!need.keyed) return;
-    if (recordUses_) {
+    if (recordUses_ && keyModel(need.key) != KeyModel::Spot) {
         KeyUse& use = counts_.uses[need.key];
         ++(stroke ? use.strokes : use.fills);
         use.places.insert("");

@@ -39,6 +39,7 @@ struct RecolorCounts {
     size_t rgbImages = 0, rgbShadings = 0;  // their painting operations
     size_t firstColorOnly = 0;              // painted with the first of several colours only
     std::map<ColorKey, KeyUse> uses;        // kept only for an inventory
+    std::set<std::string> inks;             // the input's inks; kept only for an inventory
     // Adds what content painted at `place` (its uses' places are within it).
     void add(const RecolorCounts& other, const std::string& place = "");
 };
@@ -48,6 +49,7 @@ struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
     bool keyed = false;  // the rest is known only then
     KeyModel model = KeyModel::Rgb;
+    uint32_t ink = 0;  // a spot key's ink
     double values[4] = {0, 0, 0, 0};
     std::string setter;  // the colour operator, operands included
     std::string space;   // its colour space's name in the painter's resources; empty: device
@@ -135,6 +137,9 @@ class ContentRecolor {
         bool keyed = false;
         KeyModel model = KeyModel::Rgb;
         double values[4] = {0, 0, 0, 0};
+        // The input ink of a Separation space an entry names (its index in
+        // the configuration's inputInks); 0 for any other space.
+        uint32_t ink = 0;
         std::string_view space;    // operand of the last cs/CS ("/CS1"); empty for device operators
         std::string_view pattern;  // the uncoloured pattern's operand ("/P0"), when it is one
         std::string_view setter;   // bytes of the colour operator, operands included
@@ -192,9 +197,15 @@ class ContentRecolor {
                   const double* values, std::string_view pattern = {});
     // Whether the configuration maps colours of the model (RGB: always).
     bool mapsModel(KeyModel model) const;
-    // Whether colours of the model get keys: those it maps, and every one
-    // for an inventory or a report.
-    bool keysOf(KeyModel model) const { return recordUses_ || mapsModel(model); }
+    // Whether colours of the model get keys: those it maps, and every grey
+    // and CMYK one for an inventory or a report.
+    bool keysOf(KeyModel model) const {
+        return mapsModel(model) || (recordUses_ && model != KeyModel::Spot);
+    }
+    // The input ink of a Separation space an entry names; 0 for none.
+    uint32_t inkOf(std::string_view space);
+    // An inventory's note of the inks a space paints with.
+    void noteInks(std::string_view space);
     // Whether the output may paint the side otherwise than the input: a
     // colour only an inventory keys stays as it is.
     bool changes(const Need& side) const { return side.keyed && mapsModel(keyModel(side.key)); }

@@ -23,6 +23,7 @@ void appendSlot(std::string& to, const InheritedSlot& slot) {
     to += static_cast<char>(slot.kind);
     if (!slot.keyed) return;
     to += static_cast<char>(slot.model);
+    to += std::to_string(slot.ink);
     for (double component : slot.values) appendBits(to, component);
     to += slot.setterSetsSpace ? 'S' : 's';
     to += slot.original ? 'O' : 'o';
@@ -54,6 +55,7 @@ void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke)
     if (!from.keyed) return;
     slot.keyed = true;
     slot.model = from.model;
+    slot.ink = from.ink;
     std::copy(from.values, from.values + 4, slot.values);
     slot.setterSetsSpace = from.setterSetsSpace;
     std::string& setter = inheritedTexts_[stroke ? 1 : 0];
@@ -77,6 +79,7 @@ InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
     if (!slot.keyed || !slot.pattern.empty()) return out;
     out.keyed = true;
     out.model = slot.model;
+    out.ink = slot.ink;
     // The operator's text is decided here, before the form that uses it.
     if (slot.pending >= 0 && edits_[slot.pending].text == kPending)
         edits_[slot.pending].text = selfContained(slot, stroke, false);

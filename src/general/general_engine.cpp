@@ -80,6 +80,7 @@ void summarize(const std::vector<std::unique_ptr<PageWork>>& pages, RunSummary& 
                 one.places.push_back(where.empty() ? name : name + " > " + where);
         }
         summary.colors.add(c.tally);
+        summary.inputInks.insert(c.inks.begin(), c.inks.end());
     }
 }
 

@@ -67,6 +67,8 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     if (family == "/CalRGB") return SpaceKind::Rgb;
     if (family == "/CalGray") return SpaceKind::Gray;
     if (family == "/Pattern") return SpaceKind::Pattern;
+    if (family == "/Separation" && space.getArrayNItems() >= 2 && space.getArrayItem(1).isName())
+        return SpaceKind::Separation;
     if ((family == "/Indexed" || family == "/I") && space.getArrayNItems() >= 2)
         return kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb ? SpaceKind::IndexedRgb
                                                                           : SpaceKind::Other;

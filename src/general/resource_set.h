@@ -19,7 +19,7 @@ namespace tint {
 class RunContext;
 
 // IndexedRgb: an /Indexed space on an RGB base, whose every index paints an RGB colour.
-enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, IndexedRgb, Other };
+enum class SpaceKind : uint8_t { Gray, Rgb, Cmyk, Pattern, IndexedRgb, Separation, Other };
 
 // What a colour space object selects.
 SpaceKind kindOfSpaceObject(QPDFObjectHandle space);

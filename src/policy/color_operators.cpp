@@ -5,6 +5,8 @@
 
 #include "policy/color_policy.h"
 #include "text/format_text.h"
+#include "text/number_reading.h"
+#include "text/tokenizer.h"
 
 namespace tint {
 
@@ -39,6 +41,22 @@ std::string convertedCmykOperands(double r, double g, double b) {
 
 std::string convertedColor(double red, double green, double blue, bool stroke) {
     return convertedCmykOperands(red, green, blue) + (stroke ? " K" : " k");
+}
+
+ColorSpec tintedColor(const ColorSpec& color, double tint) {
+    ColorSpec tinted = color;
+    tint = unitInterval(tint);
+    if (color.kind == ColorKind::Spot) {
+        tinted.tint = static_cast<float>(tint * static_cast<double>(color.tint));
+    } else if (color.kind == ColorKind::Cmyk || color.kind == ColorKind::Rgb) {
+        tinted.value.clear();
+        for (const std::string& field : splitTokens(color.value, " ")) {
+            double value = readDouble(field);
+            value = color.kind == ColorKind::Cmyk ? value * tint : 1.0 - tint * (1.0 - value);
+            tinted.value += (tinted.value.empty() ? "" : " ") + formatText("%0.4f", value);
+        }
+    }
+    return tinted;
 }
 
 std::string outputColorComponents(const ColorSpec& color) {

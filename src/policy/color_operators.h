@@ -34,6 +34,11 @@ std::string convertedColor(double red, double green, double blue, bool stroke);
 // a spot colour's Separation colour space. Empty for kinds without operators.
 std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke);
 
+// What an output colour paints where an input ink it maps is at `tint`
+// (0..1): a spot colour at its tint times that, CMYK components times it,
+// RGB mixed with white as a tint thins an ink; no ink stays no ink.
+ColorSpec tintedColor(const ColorSpec& color, double tint);
+
 // The components an output colour paints with: its CMYK or RGB values, or a
 // spot colour's tint. Empty for kinds without operators.
 std::string outputColorComponents(const ColorSpec& color);

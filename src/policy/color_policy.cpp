@@ -20,6 +20,7 @@ uint32_t alphaByte(double opacity) {
 
 ColorDecision ColorPolicy::decide(ColorKey key) const {
     ColorDecision decision;
+    key = entryKey(key);
     if (auto argb = config_.argbColorMap.find(key); argb != config_.argbColorMap.end()) {
         decision.resolution = Resolution::Mapped;
         decision.colors = &argb->second;

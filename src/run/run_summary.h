@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct RunSummary {
     size_t documentPages = 0;               // 0 when the engine does not count them
     std::vector<int64_t> rgbPagesLeft;      // not recoloured, and painting RGB
     std::vector<std::string> inks;          // the spot colours written as Separation spaces
+    std::set<std::string> inputInks;        // those the input's content uses (an inventory's)
     ColorTally colors;                      // the colours of the pages, counted by distinct key
     bool countsRuns = false;                // the line engine: uses count colour runs, not sides
     std::vector<UnmatchedEntry> unmatched;  // set by reportSummary

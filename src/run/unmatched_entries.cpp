@@ -106,8 +106,12 @@ std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
     addUnused(config.rgbColorMap, config.rgbOrigins, usedRgb, false, entries);
     if (entries.empty()) return entries;
     const NearbyKeys nearby(keys);
-    for (UnmatchedEntry& entry : entries)
+    for (UnmatchedEntry& entry : entries) {
         entry.hasNearest = nearby.nearest(entry.key, entry.nearest);
+        uint32_t ink = keyValue(entry.key) >> 8;
+        if (keyModel(entry.key) == KeyModel::Spot && ink < config.inputInks.size())
+            entry.ink = config.inputInks[ink];
+    }
     std::stable_sort(
         entries.begin(), entries.end(),
         [](const UnmatchedEntry& a, const UnmatchedEntry& b) { return a.line < b.line; });
@@ -115,6 +119,7 @@ std::vector<UnmatchedEntry> unmatchedEntries(const ColorConfig& config,
 }
 
 std::string entryText(const UnmatchedEntry& entry) {
+    if (!entry.ink.empty()) return "spotName=" + entry.ink;
     std::string key = keyText(entry.key, entry.argb);
     if (entry.s52Spec.empty()) return key;
     return "s52ColorSpec=" + entry.s52Spec + " (" + key + ")";

@@ -17,6 +17,7 @@ struct UnmatchedEntry {
     ColorKey key = 0;
     bool argb = false;    // the key names its alpha too
     std::string s52Spec;  // when its key came from the S-52 table
+    std::string ink;      // when it names an input ink by spotName
     bool hasNearest = false;
     ColorKey nearest = 0;  // a key the pages have, close to this one
 };

@@ -12,31 +12,53 @@ struct KeyCase {
     const char* name;
     DeviceKeyText text;
     bool read;
-    ColorKey key;          // when read
-    std::string problem;   // when not
+    ColorKey key;         // when read
+    std::string problem;  // when not
 };
 
 }  // namespace
 
 TEST(DeviceKeys, ReadsGreyAndCmykWithTheirAlpha) {
     const KeyCase cases[] = {
-        {"Grey", {"0.35", {}, {}}, true, grayKey(0, 89), ""},
-        {"GreyHalfRoundsUp", {"0.5", {}, {}}, true, grayKey(0, 128), ""},
-        {"GreyWithAlpha", {"1", {}, "0.5"}, true, grayKey(128, 255), ""},
-        {"CmykSpacesOrCommas", {{}, "0, 0 0,1", {}}, true, cmykKey(0, 0x000000FF), ""},
-        {"CmykWithAlpha", {{}, "1,0.5,0,0", "1"}, true, cmykKey(255, 0xFF800000), ""},
-        {"GreyOutsideRange", {"1.2", {}, {}}, false, 0,
+        {"Grey", {"0.35", {}, {}, {}}, true, grayKey(0, 89), ""},
+        {"GreyHalfRoundsUp", {"0.5", {}, {}, {}}, true, grayKey(0, 128), ""},
+        {"GreyWithAlpha", {"1", {}, "0.5", {}}, true, grayKey(128, 255), ""},
+        {"CmykSpacesOrCommas", {{}, "0, 0 0,1", {}, {}}, true, cmykKey(0, 0x000000FF), ""},
+        {"CmykWithAlpha", {{}, "1,0.5,0,0", "1", {}}, true, cmykKey(255, 0xFF800000), ""},
+        {"GreyOutsideRange",
+         {"1.2", {}, {}, {}},
+         false,
+         0,
          "grayColor '1.2' is not a number from 0 to 1"},
-        {"GreyNotANumber", {"dark", {}, {}}, false, 0,
+        {"GreyNotANumber",
+         {"dark", {}, {}, {}},
+         false,
+         0,
          "grayColor 'dark' is not a number from 0 to 1"},
-        {"GreyEmpty", {"", {}, {}}, false, 0, "grayColor '' is not a number from 0 to 1"},
-        {"CmykThreeNumbers", {{}, "0,0,1", {}}, false, 0,
+        {"GreyEmpty", {"", {}, {}, {}}, false, 0, "grayColor '' is not a number from 0 to 1"},
+        {"CmykThreeNumbers",
+         {{}, "0,0,1", {}, {}},
+         false,
+         0,
          "cmykColor '0,0,1' is not four numbers from 0 to 1"},
-        {"CmykFiveNumbers", {{}, "0,0,0,1,0", {}}, false, 0,
+        {"CmykFiveNumbers",
+         {{}, "0,0,0,1,0", {}, {}},
+         false,
+         0,
          "cmykColor '0,0,0,1,0' is not four numbers from 0 to 1"},
-        {"CmykNegative", {{}, "0,-0.1,0,1", {}}, false, 0,
+        {"CmykNegative",
+         {{}, "0,-0.1,0,1", {}, {}},
+         false,
+         0,
          "cmykColor '0,-0.1,0,1' is not four numbers from 0 to 1"},
-        {"AlphaOutsideRange", {"0", {}, "2"}, false, 0, "alpha '2' is not a number from 0 to 1"},
+        {"Spot", {{}, {}, {}, "PANTONE 300 C"}, true, spotKey(0, 0, 0), ""},
+        {"SpotWithAlpha", {{}, {}, "0.5", "Coast"}, true, spotKey(128, 0, 0), ""},
+        {"SpotEmpty", {{}, {}, {}, ""}, false, 0, "spotName is empty or holds a NUL byte"},
+        {"AlphaOutsideRange",
+         {"0", {}, "2", {}},
+         false,
+         0,
+         "alpha '2' is not a number from 0 to 1"},
     };
     for (const KeyCase& c : cases) {
         ColorKey key = 0;

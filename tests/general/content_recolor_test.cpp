@@ -361,3 +361,45 @@ TEST(Recolor, GreyAndCmykColoursMatchTheirOwnEntries) {
         EXPECT_EQ(page.counts.tally.keys(Resolution::Converted), 0u) << c.name;
     }
 }
+
+// An ink the input names is keyed by its name and tint: every tint of it
+// paints the entry's colours thinned by that tint, a cs that painted nothing
+// is dropped so the ink is never selected, and other inks stay as they are.
+TEST(Recolor, InputInksMatchTheirSpotNameEntries) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string expected;  // empty: unchanged
+    };
+    const Case cases[] = {
+        {"ConvertedAtItsTint", "/Sep cs 0.5 sc 0 0 5 5 re f",
+         "  0.5000 0.2500 0.0000 0.0000 k 0 0 5 5 re f"},
+        {"InitialTintIsOne", "/Sep CS 0 0 m 5 5 l S",
+         "1.0000 0.5000 0.0000 0.0000 K 0 0 m 5 5 l S"},
+        {"RenamedInkThinnedByTheTint", "/Sep cs 0.5 sc /A gs 0 0 5 5 re f",
+         "  /CS0 cs 0.250000 scn /A gs 0 0 5 5 re f"},
+        {"AnotherInkKept", "/Gold cs 1 sc 0 0 5 5 re f", ""},
+    };
+    for (const Case& c : cases) {
+        RecolorPage page;
+        QPDFObjectHandle spaces = QPDFPageDocumentHelper(page.pdf)
+                                      .getAllPages()
+                                      .front()
+                                      .getAttribute("/Resources", false)
+                                      .getKey("/ColorSpace");
+        spaces.replaceKey("/Sep", QPDFObjectHandle::parse("[/Separation /PANTONE#20300#20C "
+                                                          "/DeviceCMYK << /FunctionType 2 /Domain "
+                                                          "[0 1] /C1 [1 0 0 0] /N 1 >>]"));
+        spaces.replaceKey("/Gold", QPDFObjectHandle::parse("[/Separation /Gold /DeviceCMYK << "
+                                                           "/FunctionType 2 /Domain [0 1] /C1 [0 "
+                                                           "0 1 0] /N 1 >>]"));
+        ColorConfig& config = page.run.config;
+        config.inputInks.push_back("PANTONE 300 C");
+        config.inputInkIndex["PANTONE 300 C"] = 1;
+        config.rgbColorMap[spotKey(0, 1, 0)] = {cmyk("1 0.5 0 0")};
+        // At half opacity: the ink Blue at half its tint.
+        config.argbColorMap[spotKey(0x80, 1, 0)] = {spot("Blue", 0.5f)};
+        EXPECT_EQ(page.recolor(c.content, false), c.expected.empty() ? c.content : c.expected)
+            << c.name;
+    }
+}

@@ -1,6 +1,6 @@
-// Grey and CMYK input colours mapped by their own entries, on a page
-// Ghostscript's PDF writer makes: each mapped colour lands on its ink's plate
-// exactly where the page paints it, what no entry names keeps its process
+// Grey and CMYK input colours and input inks mapped by their own entries, on
+// pages Ghostscript's PDF writer makes: each mapped colour lands on its ink's
+// plate exactly where the page paints it, what no entry names keeps its
 // plates, and a report run writes the same bytes as a plain one.
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@ const char* kConfig =
     "<ColorMapEntry cmykColor=\"0.2,0.4,0,0\"><Color type=\"spot\" name=\"Lilac\"/>"
     "</ColorMapEntry></ColorMap></PdfConfig>\n";
 
-void makePdf(const TempDir& dir, const std::string& name, bool marked) {
+void makePdf(const TempDir& dir, const std::string& name, const std::string& postscript) {
     fs::path source = dir / (name + ".ps");
-    writeFile(source, chartPage(marked));
+    writeFile(source, postscript);
     std::string output;
     int status = runCommand("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sOutputFile='" +
                                 (dir / (name + ".pdf")).string() + "' '" + source.string() + "'",
@@ -54,8 +54,8 @@ TEST(DeviceKeyFiles, GreyAndCmykColoursLandOnTheirInks) {
     TINT_NEED(missingCommands({"gs", "qpdf"}));
     TINT_NEED(missingPythonModules({"numpy", "PIL"}));
     TempDir dir;
-    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "chart", false));
-    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "marked", true));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "chart", chartPage(false)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "marked", chartPage(true)));
     writeFile(dir / "config.xml", kConfig);
     ToolResult run = runToolBinary({"chart.pdf", "config.xml", "out.pdf"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.log << run.errorText;
@@ -70,7 +70,8 @@ TEST(DeviceKeyFiles, GreyAndCmykColoursLandOnTheirInks) {
     // The light grey no entry names stays on the black plate, alone there.
     for (const Plate& plate : {Plate{"Coast", "00FF00"}, Plate{"ChartBlack", "0000FF"},
                                Plate{"Lilac", "FF00FF"}, Plate{"Black", "FFFF00"}}) {
-        Verdict verdict = plateMatches(dir / "out.pdf", plate.ink, dir / "marked.pdf", plate.marker);
+        Verdict verdict =
+            plateMatches(dir / "out.pdf", plate.ink, dir / "marked.pdf", plate.marker);
         EXPECT_EQ(verdict.status, 0) << plate.ink << ": " << verdict.output;
     }
 
@@ -83,4 +84,64 @@ TEST(DeviceKeyFiles, GreyAndCmykColoursLandOnTheirInks) {
     for (const char* key : {"\"#FF gray(0.3529)\"", "\"#FF gray(0)\"", "\"#FF cmyk(0.2,0.4,0,0)\"",
                             "\"#FF gray(0.749)\""})
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+}
+
+namespace {
+
+// Two areas in the ink "PANTONE 300 C" at tints 1 and 0.5, and one in "Gold";
+// `marked` paints them in RGB marker colours instead (blue for the first ink).
+std::string inkPage(bool marked) {
+    auto ink = [&](const char* name, const char* tint, const char* marker) {
+        if (marked) return std::string(marker) + " setrgbcolor";
+        return std::string("[/Separation (") + name +
+               ") /DeviceCMYK {dup 0.6 mul 0 0 4 -1 roll}] setcolorspace " + tint + " setcolor";
+    };
+    return "%!PS\n<< /PageSize [200 120] >> setpagedevice\n" + ink("PANTONE 300 C", "1", "0 0 1") +
+           " 10 10 50 50 rectfill\n" + ink("PANTONE 300 C", "0.5", "0 0 1") +
+           " 70 10 50 50 rectfill\n" + ink("Gold", "1", "1 0 0") +
+           " 130 10 50 50 rectfill\nshowpage\n";
+}
+
+}  // namespace
+
+// An ink the input names is renamed or converted as its spotName entry asks;
+// an ink no entry names keeps its plate, and tint_colors lists both.
+TEST(DeviceKeyFiles, InputInksRenamedOrConverted) {
+    TINT_NEED(missingCommands({"gs", "qpdf"}));
+    TINT_NEED(missingPythonModules({"numpy", "PIL"}));
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "inks", inkPage(false)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "marked", inkPage(true)));
+    const std::string entry = "<ColorMapEntry spotName=\"PANTONE 300 C\">";
+    writeFile(dir / "rename.xml",
+              "<PdfConfig><SpotColors><SpotColor name=\"Press Blue\" color=\"cmyk(1,0.6,0,0)\"/>"
+              "</SpotColors><ColorMap>" +
+                  entry +
+                  "<Color type=\"spot\" name=\"Press Blue\"/></ColorMapEntry></ColorMap>"
+                  "</PdfConfig>\n");
+    writeFile(dir / "convert.xml", "<PdfConfig><ColorMap>" + entry +
+                                       "<Color type=\"cmyk\" value=\"1,0,0,0\"/></ColorMapEntry>"
+                                       "</ColorMap></PdfConfig>\n");
+    for (const char* config : {"rename.xml", "convert.xml"}) {
+        ToolResult run = runToolBinary({"inks.pdf", config, "out.pdf"}, dir.path());
+        ASSERT_EQ(run.status, 0) << run.log << run.errorText;
+        EXPECT_TRUE(errorLines(run.log).empty()) << run.log;
+        std::string report;
+        EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+        std::string messages;
+        std::map<std::string, double> plates = separations(dir / "out.pdf", dir.path(), messages);
+        EXPECT_EQ(plates.count("PANTONE 300 C"), 0u) << config << ": " << messages;
+        EXPECT_GT(plates["Gold"], 0.0) << config;
+        // Both tints of the ink land where the input painted them.
+        const char* target = config == std::string("rename.xml") ? "Press Blue" : "Cyan";
+        Verdict verdict = plateMatches(dir / "out.pdf", target, dir / "marked.pdf", "0000FF");
+        EXPECT_EQ(verdict.status, 0) << config << ": " << verdict.output;
+    }
+    ToolResult listed =
+        runToolBinary({"inks.pdf", "rename.xml"}, dir.path(), "", TINT_COLORS_BINARY);
+    EXPECT_NE(listed.outputText.find("ink \"PANTONE 300 C\"  named by a spotName entry"),
+              std::string::npos)
+        << listed.outputText;
+    EXPECT_NE(listed.outputText.find("ink \"Gold\"  unmapped"), std::string::npos)
+        << listed.outputText;
 }
