@@ -69,7 +69,7 @@ size_t deviceKeyEntries(const ColorConfig& config) {
 
 std::string lineEngineDeviceKeys(size_t entries) {
     return formatText(
-        "%zu colour-map %s grey or CMYK colours: --engine=line reads RGB colours "
+        "%zu colour-map %s grey, CMYK or input-ink colours: --engine=line reads RGB colours "
         "only and leaves those as they are",
         entries, entries == 1 ? "entry names" : "entries name");
 }
