@@ -377,18 +377,23 @@ INSTANTIATE_TEST_SUITE_P(
                           "<ColorMapEntry grayColor='0.35' cmykColor='0,0,0,1'/>\n"
                           "<ColorMapEntry argbColor='#FF0000' grayColor='0'/>\n"
                           "<ColorMapEntry grayColor='black'/>\n"
-                          "<ColorMapEntry argbColor='#FF0000' alpha='0.5'/>\n"),
+                          "<ColorMapEntry argbColor='#FF0000' alpha='0.5'/>\n"
+                          "<ColorMapEntry spotName='PANTONE 300 C' alpha='0.5'/>\n"
+                          "<ColorMapEntry spotName='' />\n"),
                  std::nullopt,
-                 {"argb #FF gray(0.349): " + kNoInk, "rgb 00FF0000: " + kNoInk,
+                 {"argb #FF gray(0.349): " + kNoInk, "argb #80 ink(1): " + kNoInk,
+                  "rgb 00FF0000: " + kNoInk,
                   "rgb #00 gray(0.349): " + kNoInk, "rgb #00 cmyk(0,0,0,1): " + kNoInk},
                  "Error: Configuration line 4: color map entry left out: it names more than one "
-                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor)\n"
+                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor, spotName)\n"
                  "Error: Configuration line 5: color map entry left out: it names more than one "
-                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor)\n"
+                 "input colour (argbColor or s52ColorSpec, grayColor, cmykColor, spotName)\n"
                  "Error: Configuration line 6: color map entry left out: grayColor 'black' is not "
                  "a number from 0 to 1\n"
-                 "Warning: Configuration line 7: alpha is read only with grayColor or cmykColor "
-                 "(argbColor holds its own alpha)\n"}),
+                 "Warning: Configuration line 7: alpha is read only with grayColor, cmykColor or "
+                 "spotName (argbColor holds its own alpha)\n"
+                 "Error: Configuration line 9: color map entry left out: spotName is empty or "
+                 "holds a NUL byte\n"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- files and hostile input
