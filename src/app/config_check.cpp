@@ -73,7 +73,7 @@ std::string keyText(uint32_t key) {
 int checkConfiguration(RunContext& run, const std::string& configPath,
                        const std::string* tablePath) {
     std::vector<EntryReport> entries;
-    RunConfiguration loader(run.config, run.log);
+    RunConfiguration loader = run.configuration();
     loader.entryReports = &entries;
     bool loaded = loader.loadConfiguration(configPath, tablePath);
     if (loaded) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/profile_settings.h"
 #include "config/sorted_table.h"
 
 namespace tint {
@@ -79,6 +80,7 @@ struct ColorConfig {
     S52ColorTable s52Table;
     ColorSpec errorColor;
     bool cmykConversion = false;
+    ProfileSettings profiles;  // the conversion's profiles, when the ColorMap names them
     // Inks whose colour could not be read, with that colour's text.
     std::map<std::string, std::string> invalidSpotColors;
 };

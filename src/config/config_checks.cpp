@@ -34,7 +34,11 @@ const ElementRule kRules[] = {
     {"PdfConfig", "CustomColors", true, {}},
     {"CustomColors", "CustomColor", false, {"name"}},
     {"CustomColor", "Color", false, kColorAttributes},
-    {"PdfConfig", "ColorMap", true, {"defaultColorConversion", "errorColor"}},
+    {"PdfConfig",
+     "ColorMap",
+     true,
+     {"defaultColorConversion", "errorColor", "outputProfile", "renderingIntent",
+      "blackPointCompensation", "grayToBlack", "rgbProfile"}},
     {"ColorMap", "ColorMapEntry", false, {"argbColor", "s52ColorSpec"}},
     {"ColorMapEntry", "Color", false, kColorAttributes},
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "general/form_recolor.h"
+#include "general/input_profiles.h"
 #include "policy/color_operators.h"
 #include "run/run_context.h"
 #include "text/format_text.h"
@@ -150,6 +151,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             if (operandNumbers(3, values)) {
                 slot.kind = SpaceKind::Rgb;
                 slot.space = {};
+                slot.source = kDeviceRgb;
                 slot.rgbShading = false;
                 setRgb(slot, op == Op::StrokeRgb, operandsStart_, word.end, values);
                 slot.setterSetsSpace = true;
@@ -325,6 +327,8 @@ void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
+    if (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb || kind == SpaceKind::Pattern)
+        slot.source = colorSourceOf(resources_.colorSpaceObject(name), run_);
     // Selecting an RGB space sets its initial colour, black (an indexed
     // one's: index 0), which paints as RGB.
     double initial[3] = {0, 0, 0};
@@ -424,7 +428,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
                                   bool stroke, bool inserted) {
     if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
     // A page repeats a few colours many times: each text is formatted once.
-    TextKey key{color, need.key, stroke, {}, std::string(slot.pattern)};
+    TextKey key{color, need.key, stroke, {}, std::string(slot.pattern), slot.source};
     std::memcpy(key.rgb, slot.rgb, sizeof key.rgb);
     if (formatted_.size() > kMaxLookups) formatted_.clear();
     auto [found, added] = formatted_.try_emplace(key, 0);
@@ -444,11 +448,16 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
         // colour is converted instead, as the line engine does.
         if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty()))
             return intern(text);
-        return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke));
+        return intern(convertedText(slot, stroke));
     }
     // Converted (sideText keeps the slot's own colour to itself).
-    return intern(convertedColor(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke) +
-                  conversionComment(need.key, need.key & 0xFFFFFF) + "\n");
+    return intern(convertedText(slot, stroke) + conversionComment(need.key, need.key & 0xFFFFFF) +
+                  "\n");
+}
+
+// The slot's colour converted, with "K" or "k".
+std::string ContentRecolor::convertedText(const Slot& slot, bool stroke) {
+    return run_.conversion.color(slot.rgb[0], slot.rgb[1], slot.rgb[2], stroke, slot.source);
 }
 
 // An uncoloured pattern painted in an output colour: the pattern space on the
@@ -460,7 +469,7 @@ std::string ContentRecolor::patternText(const Slot& slot, const Need& need, cons
     if (!components.empty()) space = resources_.patternSpace(color);
     if (space.empty()) {
         // Converted; so are an ink the configuration lacks and a kind without operators.
-        components = convertedCmykOperands(slot.rgb[0], slot.rgb[1], slot.rgb[2]);
+        components = run_.conversion.operands(slot.rgb[0], slot.rgb[1], slot.rgb[2], slot.source);
         space = resources_.patternSpace(nullptr);
         std::string text =
             patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);

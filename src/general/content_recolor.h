@@ -19,6 +19,7 @@
 #include "general/operand_memo.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
+#include "policy/cmyk_conversion.h"
 #include "policy/color_policy.h"
 
 namespace tint {
@@ -48,8 +49,9 @@ struct InheritedSlot {
     SpaceKind kind = SpaceKind::Gray;
     bool paintsRgb = false;  // the rest is known only then
     double rgb[3] = {0, 0, 0};
-    std::string setter;  // the RGB colour operator, operands included
-    std::string space;   // its colour space's name in the painter's resources; empty: device
+    ColorSource source = kDeviceRgb;  // the conversion its space takes
+    std::string setter;               // the RGB colour operator, operands included
+    std::string space;  // its colour space's name in the painter's resources; empty: device
     QPDFObjectHandle spaceObject = QPDFObjectHandle::newNull();
     bool setterSetsSpace = true;
     bool original = true;  // the output has the input's colour in force
@@ -131,6 +133,7 @@ class ContentRecolor {
         // an RGB base, or as an uncoloured pattern given an RGB colour.
         bool paintsRgb = false;
         double rgb[3] = {0, 0, 0};
+        ColorSource source = kDeviceRgb;  // the conversion its space takes
         std::string_view space;    // operand of the last cs/CS ("/CS1"); empty for device operators
         std::string_view pattern;  // the uncoloured pattern's operand ("/P0"), when it is one
         std::string_view setter;   // bytes of the RGB colour operator, operands included
@@ -203,6 +206,7 @@ class ContentRecolor {
                       bool inserted);
     uint32_t formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
+    std::string convertedText(const Slot& slot, bool stroke);
     std::string patternText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
@@ -289,16 +293,18 @@ class ContentRecolor {
         bool stroke;
         uint64_t rgb[3];      // the components' bits
         std::string pattern;  // an uncoloured pattern's operand
+        ColorSource source;
         bool operator==(const TextKey& other) const {
             return color == other.color && key == other.key && stroke == other.stroke &&
-                   rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] && rgb[2] == other.rgb[2] &&
-                   pattern == other.pattern;
+                   source == other.source && rgb[0] == other.rgb[0] && rgb[1] == other.rgb[1] &&
+                   rgb[2] == other.rgb[2] && pattern == other.pattern;
         }
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const {
             size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
             for (uint64_t part : k.rgb) h = (h ^ part) * 0x100000001B3ull;
+            h ^= size_t(k.source) << 7;
             h ^= std::hash<std::string>()(k.pattern);
             return h ^ size_t(k.stroke);
         }

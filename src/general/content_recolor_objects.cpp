@@ -53,6 +53,7 @@ void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke)
     if (!from.paintsRgb) return;
     slot.paintsRgb = true;
     std::copy(from.rgb, from.rgb + 3, slot.rgb);
+    slot.source = from.source;
     slot.setterSetsSpace = from.setterSetsSpace;
     std::string& setter = inheritedTexts_[stroke ? 1 : 0];
     std::string& space = inheritedTexts_[stroke ? 3 : 2];
@@ -78,6 +79,7 @@ InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
     if (slot.pending >= 0 && edits_[slot.pending].text == kPending)
         edits_[slot.pending].text = selfContained(slot, stroke, false);
     std::copy(slot.rgb, slot.rgb + 3, out.rgb);
+    out.source = slot.source;
     out.setter = slot.setter;
     out.setterSetsSpace = slot.setterSetsSpace;
     if (!slot.space.empty()) {
