@@ -68,6 +68,33 @@ std::string keyText(uint32_t key) {
     return text;
 }
 
+// The conversion's profiles as the run uses them.
+void describeProfiles(const ProfileSettings& settings) {
+    if (settings.outputPath.empty()) {
+        std::printf("Output profile: none (RGB converts by the formula)\n");
+        return;
+    }
+    auto describe = [](const char* role, const std::string& path, const std::string& bytes) {
+        ProfileFacts facts;
+        if (!readProfileFacts(bytes, facts)) {
+            std::printf("%s: %s (not usable)\n", role, path.c_str());
+            return;
+        }
+        std::printf("%s: %s: %s, %s class, \"%s\"\n", role, path.c_str(), facts.colorSpace.c_str(),
+                    facts.deviceClass.c_str(), facts.description.c_str());
+    };
+    describe("Output profile", settings.outputPath, settings.outputBytes);
+    if (settings.rgbPath.empty())
+        std::printf("RGB profile: sRGB (built in)\n");
+    else
+        describe("RGB profile", settings.rgbPath, settings.rgbBytes);
+    std::printf(
+        "Rendering intent: %s; black point compensation: %s; neutral colours to black "
+        "ink: %s\n",
+        intentName(settings.intent), settings.blackPointCompensation ? "yes" : "no",
+        settings.grayToBlack ? "yes" : "no");
+}
+
 }  // namespace
 
 int checkConfiguration(RunContext& run, const std::string& configPath,
@@ -84,6 +111,7 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
         std::printf("Other colors: %s\n",
                     run.config.cmykConversion ? "converted to CMYK" : "left as they are");
         std::printf("Error color: %s\n", describeColor(run.config.errorColor).c_str());
+        describeProfiles(run.config.profiles);
         std::printf("Entries: %zu\n", entries.size());
     }
     for (const EntryReport& entry : entries) {

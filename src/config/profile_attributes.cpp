@@ -44,7 +44,7 @@ bool RunConfiguration::readProfileFile(const char* role, const std::string& path
                                        std::string& bytes) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                          std::fclose);
+                                                         std::fclose);
     if (!file) {
         log.logFileError(errno, "Cannot open %s: %s", role, path.c_str());
         return false;
@@ -82,8 +82,7 @@ void RunConfiguration::readProfileSettings(const XmlElement& colorMap,
         if (equalsIgnoreCase(*text, "true") || equalsIgnoreCase(*text, "false"))
             into = equalsIgnoreCase(*text, "true");
         else
-            fail("Configuration line %d: %.*s '%.*s' is neither true nor false", attribute,
-                 *text);
+            fail("Configuration line %d: %.*s '%.*s' is neither true nor false", attribute, *text);
     };
     flag("blackPointCompensation", settings.blackPointCompensation);
     flag("grayToBlack", settings.grayToBlack);
@@ -95,9 +94,10 @@ void RunConfiguration::readProfileSettings(const XmlElement& colorMap,
                 known = true;
             }
         if (!known)
-            fail("Configuration line %d: %.*s '%.*s' is not relative, perceptual, saturation or "
-                 "absolute",
-                 "renderingIntent", *text);
+            fail(
+                "Configuration line %d: %.*s '%.*s' is not relative, perceptual, saturation or "
+                "absolute",
+                "renderingIntent", *text);
     }
     std::optional<std::string_view> output = attributeText(colorMap, "outputProfile");
     std::optional<std::string_view> rgb = attributeText(colorMap, "rgbProfile");
@@ -121,8 +121,7 @@ void RunConfiguration::readProfileSettings(const XmlElement& colorMap,
     }
     if (settings.failed || settings.outputPath.empty() || !openProfiles) return;
     ProfileOpening opened = openProfiles(settings);
-    for (const std::string& problem : opened.problems)
-        log.logMessage(Error, "%s", problem.c_str());
+    for (const std::string& problem : opened.problems) log.logMessage(Error, "%s", problem.c_str());
     settings.failed = !opened.problems.empty();
     if (!settings.failed && opened.convert) rgbToCmykColor = std::move(opened.convert);
 }

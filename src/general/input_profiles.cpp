@@ -52,7 +52,8 @@ ColorSource iccSource(QPDFObjectHandle stream, RunContext& run, std::string& pro
     auto read = [stream](std::string& bytes, std::string& why) mutable {
         Bounded sink(bytes);
         try {
-            if (!stream.pipeStreamData(&sink, 0, qpdf_dl_all)) why = "its profile cannot be decoded";
+            if (!stream.pipeStreamData(&sink, 0, qpdf_dl_all))
+                why = "its profile cannot be decoded";
         } catch (const std::exception& e) {
             why = std::string("its profile cannot be read: ") + e.what();
         }

@@ -113,9 +113,9 @@ bool readProfileFacts(std::string_view bytes, ProfileFacts& facts) {
 struct CmykConversion::State {
     struct Source {
         Profile profile;
-        Transform exact;  // doubles to doubles (CMYK in percent)
-        Transform rows;   // 16-bit RGB to 8-bit CMYK, made at the first row
-        Transform lab;    // to L*a*b*, for the lightness of neutral colours
+        Transform exact;                 // doubles to doubles (CMYK in percent)
+        Transform rows;                  // 16-bit RGB to 8-bit CMYK, made at the first row
+        Transform lab;                   // to L*a*b*, for the lightness of neutral colours
         std::vector<uint8_t> grayBlack;  // black ink byte by grey level, made at the first row
     };
 
@@ -246,9 +246,9 @@ std::vector<std::string> CmykConversion::open(const ProfileSettings& settings) {
                 formatText("The output profile is not a CMYK profile (its colour space is %s): %s",
                            facts.colorSpace.c_str(), outputPath));
         else if (cmsGetDeviceClass(state->output.get()) != cmsSigOutputClass)
-            problems.push_back(formatText(
-                "The output profile is not an output profile (its class is %s): %s",
-                facts.deviceClass.c_str(), outputPath));
+            problems.push_back(
+                formatText("The output profile is not an output profile (its class is %s): %s",
+                           facts.deviceClass.c_str(), outputPath));
     }
     Profile rgb;
     if (settings.rgbPath.empty()) {
@@ -279,9 +279,9 @@ std::vector<std::string> CmykConversion::open(const ProfileSettings& settings) {
                                       TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
                                       cmsFLAGS_NOCACHE));
     if (!ramp) {
-        problems.push_back(formatText(
-            "The output profile cannot be proofed (it has no CMYK to L*a*b* table): %s",
-            outputPath));
+        problems.push_back(
+            formatText("The output profile cannot be proofed (it has no CMYK to L*a*b* table): %s",
+                       outputPath));
         return problems;
     }
     state->blackRamp.resize(kRampSteps + 1);
