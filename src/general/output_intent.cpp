@@ -29,8 +29,9 @@ void addOutputIntent(QPDF& pdf, RunContext& run) {
     QPDFObjectHandle intents = root.getKey("/OutputIntents");
     if (intents.isArray() && intents.getArrayNItems() > 0) {
         QPDFObjectHandle first = intents.getArrayItem(0);
-        std::string theirs = first.isDictionary() ? textOf(first.getKey("/OutputConditionIdentifier"))
-                                                  : std::string();
+        std::string theirs = first.isDictionary()
+                                 ? textOf(first.getKey("/OutputConditionIdentifier"))
+                                 : std::string();
         run.log.logMessage(theirs == condition ? Info : Warning,
                            "The input's output intent (%s) is kept; colours were converted for %s",
                            theirs.empty() ? "no condition named" : theirs.c_str(),
@@ -46,8 +47,7 @@ void addOutputIntent(QPDF& pdf, RunContext& run) {
     intent.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newUnicodeString(condition));
     intent.replaceKey("/Info", QPDFObjectHandle::newUnicodeString(condition));
     intent.replaceKey("/DestOutputProfile", profile);
-    root.replaceKey("/OutputIntents",
-                    QPDFObjectHandle::newArray({pdf.makeIndirectObject(intent)}));
+    root.replaceKey("/OutputIntents", QPDFObjectHandle::newArray({pdf.makeIndirectObject(intent)}));
     run.log.logMessage(Info, "Output intent: %s", condition.c_str());
 }
 

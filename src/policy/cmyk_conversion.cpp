@@ -101,6 +101,40 @@ struct ColorKeyHash {
     }
 };
 
+// A matrix-shaper profile of CalRGB's parameters: its primaries adapted
+// from its white point to the profile connection space's (D50).
+Profile calRgbProfile(const CalRgbParameters& parameters) {
+    const double* w = parameters.white;
+    bool usable = w[0] > 0.0 && w[1] > 0.0 && w[2] > 0.0;
+    for (double value : parameters.matrix) usable = usable && std::isfinite(value);
+    for (double value : parameters.white) usable = usable && std::isfinite(value);
+    for (double gamma : parameters.gamma) usable = usable && gamma > 0.0 && gamma < 100.0;
+    if (!usable) return Profile();
+    Profile profile(cmsCreateProfilePlaceholder(nullptr));
+    if (!profile) return profile;
+    cmsHPROFILE p = profile.get();
+    cmsSetProfileVersion(p, 4.3);
+    cmsSetDeviceClass(p, cmsSigDisplayClass);
+    cmsSetColorSpace(p, cmsSigRgbData);
+    cmsSetPCS(p, cmsSigXYZData);
+    cmsCIEXYZ white{w[0], w[1], w[2]};
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                          cmsSigBlueColorantTag};
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    bool written = cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    for (int i = 0; i < 3 && written; ++i) {
+        const double* m = parameters.matrix + 3 * i;
+        cmsCIEXYZ primary{m[0], m[1], m[2]}, adapted{};
+        written = cmsAdaptToIlluminant(&adapted, &white, cmsD50_XYZ(), &primary) &&
+                  cmsWriteTag(p, colorants[i], &adapted);
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, parameters.gamma[i]);
+        written = written && curve && cmsWriteTag(p, curves[i], curve);
+        if (curve) cmsFreeToneCurve(curve);
+    }
+    if (!written) profile.reset();
+    return profile;
+}
+
 }  // namespace
 
 bool readProfileFacts(std::string_view bytes, ProfileFacts& facts) {
@@ -334,32 +368,9 @@ ColorSource CmykConversion::calRgbSource(uint64_t key, const ParameterReader& re
     }
     CalRgbParameters parameters;
     if (!readParameters(parameters, problem)) return kDeviceRgb;
-    auto chromaticity = [](const double* xyz, cmsCIExyY& out) {
-        double sum = xyz[0] + xyz[1] + xyz[2];
-        if (!(sum > 0.0) || !std::isfinite(sum) || !(xyz[1] > 0.0)) return false;
-        out = cmsCIExyY{xyz[0] / sum, xyz[1] / sum, 1.0};
-        return true;
-    };
-    cmsCIExyY white{};
-    cmsCIExyYTRIPLE primaries{};
-    const double* m = parameters.matrix;
-    double red[3] = {m[0], m[1], m[2]}, green[3] = {m[3], m[4], m[5]}, blue[3] = {m[6], m[7], m[8]};
-    bool usable = chromaticity(parameters.white, white) && chromaticity(red, primaries.Red) &&
-                  chromaticity(green, primaries.Green) && chromaticity(blue, primaries.Blue);
-    for (double gamma : parameters.gamma) usable = usable && gamma > 0.0 && gamma < 100.0;
-    if (!usable) {
-        problem = "its white point, gamma or matrix is out of range";
-        return kDeviceRgb;
-    }
-    cmsToneCurve* curves[3] = {};
-    for (int i = 0; i < 3; ++i) curves[i] = cmsBuildGamma(nullptr, parameters.gamma[i]);
-    Profile profile;
-    if (curves[0] && curves[1] && curves[2])
-        profile.reset(cmsCreateRGBProfile(&white, &primaries, curves));
-    for (cmsToneCurve* curve : curves)
-        if (curve) cmsFreeToneCurve(curve);
+    Profile profile = calRgbProfile(parameters);
     if (!profile) {
-        problem = "Little CMS cannot make a profile of its parameters";
+        problem = "its white point, gamma or matrix is out of range";
         return kDeviceRgb;
     }
     problem = state_->addSource(std::move(profile));

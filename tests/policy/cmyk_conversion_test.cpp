@@ -17,7 +17,8 @@ using namespace tint;
 
 namespace {
 
-ProfileSettings pressSettings(bool grayToBlack, RenderingIntent intent = RenderingIntent::Relative) {
+ProfileSettings pressSettings(bool grayToBlack,
+                              RenderingIntent intent = RenderingIntent::Relative) {
     ProfileSettings settings;
     settings.outputPath = kPressProfile;
     settings.outputBytes = readFile(kPressProfile);
@@ -32,7 +33,8 @@ std::vector<std::array<double, 4>> transicc(const std::vector<std::array<int, 3>
     TempDir dir;
     std::string lines;
     for (const auto& c : colours)
-        lines += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+        lines +=
+            std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
     writeFile(dir / "in.txt", lines);
     std::string command = std::string("transicc ") + flags + " -i '" + input + "' -o '" +
                           kPressProfile + "' < " + (dir / "in.txt").string() + " 2>/dev/null";
@@ -64,9 +66,9 @@ TEST(CmykConversion, AgreesWithTransiccForEachIntent) {
         RenderingIntent intent;
         const char* flags;
     };
-    for (Case c : {Case{RenderingIntent::Relative, "-t1 -b"},
-                   Case{RenderingIntent::Perceptual, "-t0 -b"},
-                   Case{RenderingIntent::Saturation, "-t2 -b"}}) {
+    for (Case c :
+         {Case{RenderingIntent::Relative, "-t1 -b"}, Case{RenderingIntent::Perceptual, "-t0 -b"},
+          Case{RenderingIntent::Saturation, "-t2 -b"}}) {
         SCOPED_TRACE(intentName(c.intent));
         CmykConversion conversion;
         ASSERT_TRUE(conversion.open(pressSettings(false, c.intent)).empty());
@@ -112,7 +114,8 @@ TEST(CmykConversion, NeutralsGoToBlackInkOnly) {
     EXPECT_EQ(conversion.color(1, 1, 1, true), "0.0000 0.0000 0.0000 0.0000 K");
     double previous = 1.0;
     for (int level = 1; level <= 255; level += 2) {
-        std::array<double, 4> ink = conversion.fractions(level / 255.0, level / 255.0, level / 255.0);
+        std::array<double, 4> ink =
+            conversion.fractions(level / 255.0, level / 255.0, level / 255.0);
         EXPECT_EQ(ink[0] + ink[1] + ink[2], 0.0) << level;
         EXPECT_LE(ink[3], previous) << "black ink must fall as grey lightens, at " << level;
         previous = ink[3];
@@ -124,8 +127,8 @@ TEST(CmykConversion, NeutralsGoToBlackInkOnly) {
     uint8_t cmyk[8];
     conversion.row(row.data(), 2, cmyk);
     EXPECT_EQ(std::vector<int>(cmyk, cmyk + 8),
-              (std::vector<int>{0, 0, 0, 255, 0, 0, 0, int(std::lround(
-                                                              conversion.fractions(0.5, 0.5, 0.5)[3] * 255))}));
+              (std::vector<int>{0, 0, 0, 255, 0, 0, 0,
+                                int(std::lround(conversion.fractions(0.5, 0.5, 0.5)[3] * 255))}));
 }
 
 TEST(CmykConversion, WithoutAProfileIsTheFormula) {
@@ -167,10 +170,10 @@ TEST(CmykConversion, InputProfilesConvertFromTheirOwnSpace) {
     // sRGB's own parameters as CalRGB come close to sRGB itself (its curve
     // is not a pure gamma, hence the margin).
     auto srgbAsCalRgb = [](CalRgbParameters& p, std::string&) {
-        p = CalRgbParameters{{0.9505, 1.0, 1.089},
-                             {2.2, 2.2, 2.2},
-                             {0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722,
-                              0.9505}};
+        p = CalRgbParameters{
+            {0.9505, 1.0, 1.089},
+            {2.2, 2.2, 2.2},
+            {0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722, 0.9505}};
         return true;
     };
     ColorSource cal = conversion.calRgbSource(8, srgbAsCalRgb, problem);
