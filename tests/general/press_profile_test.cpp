@@ -75,9 +75,9 @@ TEST(PressProfile, SoftProofsCloseToTheInput) {
         writeFile(dir / "formula.xml", conversionConfig(""));
         writeFile(dir / "press.xml", conversionConfig(kPress));
         for (const char* config : {"formula", "press"}) {
-            ToolResult run = runToolBinary({c.input.string(), std::string(config) + ".xml",
-                                            std::string(config) + ".pdf"},
-                                           dir.path());
+            ToolResult run = runToolBinary(
+                {c.input.string(), std::string(config) + ".xml", std::string(config) + ".pdf"},
+                dir.path());
             ASSERT_EQ(run.status, 0) << run.log;
             EXPECT_TRUE(errorLines(run.log).empty()) << run.log;
         }
