@@ -68,12 +68,10 @@ std::string keyText(uint32_t key) {
     return text;
 }
 
-// The conversion's profiles as the run uses them.
+// The conversion's profiles as the run uses them; nothing without them, so
+// that the report of a configuration without profiles stays as it was.
 void describeProfiles(const ProfileSettings& settings) {
-    if (settings.outputPath.empty()) {
-        std::printf("Output profile: none (RGB converts by the formula)\n");
-        return;
-    }
+    if (settings.outputPath.empty()) return;
     auto describe = [](const char* role, const std::string& path, const std::string& bytes) {
         ProfileFacts facts;
         if (!readProfileFacts(bytes, facts)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "general/cmyk_rows.h"
+#include "general/collect_pipeline.h"
 #include "general/content_writer.h"
 #include "general/input_profiles.h"
 #include "general/resource_set.h"
@@ -23,29 +24,6 @@ namespace {
 constexpr int kJpegQuality = 90;
 // An image larger than this is left as it is rather than held decoded.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-
-// Bytes gathered up to a limit; past it the bytes go and over() tells.
-class Collect : public Pipeline {
-  public:
-    Collect(std::string& into, size_t limit)
-        : Pipeline("collect", nullptr), into_(into), limit_(limit) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (over_) return;
-        if (into_.size() + length > limit_) {
-            over_ = true;
-            std::string().swap(into_);
-            return;
-        }
-        into_.append(reinterpret_cast<const char*>(data), length);
-    }
-    void finish() override {}
-    bool over() const { return over_; }
-
-  private:
-    std::string& into_;
-    size_t limit_;
-    bool over_ = false;
-};
 
 // The same rows to a JPEG encoder and, while it stays small enough to win,
 // to a lossless one.

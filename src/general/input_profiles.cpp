@@ -2,8 +2,8 @@
 #include "general/input_profiles.h"
 
 #include <functional>
-#include <qpdf/Pipeline.hh>
 
+#include "general/collect_pipeline.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
@@ -13,25 +13,6 @@ namespace {
 
 // No real profile comes near this; a stream that decodes to more is not read.
 constexpr size_t kMaxProfileBytes = size_t(64) << 20;
-
-// A stream's decoded bytes up to a limit; none past it.
-class Bounded : public Pipeline {
-  public:
-    explicit Bounded(std::string& into) : Pipeline("profile", nullptr), into_(into) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (over_ || into_.size() + length > kMaxProfileBytes) {
-            over_ = true;
-            return;
-        }
-        into_.append(reinterpret_cast<const char*>(data), length);
-    }
-    void finish() override {}
-    bool over() const { return over_; }
-
-  private:
-    std::string& into_;
-    bool over_ = false;
-};
 
 uint64_t objectKey(QPDFObjectHandle object) {
     QPDFObjGen id = object.getObjGen();
@@ -50,7 +31,7 @@ bool readNumbers(QPDFObjectHandle array, double* into, int count) {
 
 ColorSource iccSource(QPDFObjectHandle stream, RunContext& run, std::string& problem) {
     auto read = [stream](std::string& bytes, std::string& why) mutable {
-        Bounded sink(bytes);
+        Collect sink(bytes, kMaxProfileBytes);
         try {
             if (!stream.pipeStreamData(&sink, 0, qpdf_dl_all))
                 why = "its profile cannot be decoded";

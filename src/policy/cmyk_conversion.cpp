@@ -165,6 +165,20 @@ struct CmykConversion::State {
     std::unordered_map<ColorKey, std::array<double, 4>, ColorKeyHash> cache;
     std::vector<uint16_t> row16;
 
+    // The entry of a key not seen before (kDeviceRgb until a source is
+    // added); null for a key seen before, and with `problem` when there may
+    // be no more sources.
+    ColorSource* newSource(uint64_t key, std::string& problem) {
+        problem.clear();
+        auto [found, added] = byKey.try_emplace(key, kDeviceRgb);
+        if (!added) return nullptr;
+        if (sources.size() >= kMaxSources) {
+            problem = "the input has too many colour spaces";
+            return nullptr;
+        }
+        return &found->second;
+    }
+
     // Empty when the source can convert; else why not.
     std::string addSource(Profile profile) {
         Source source;
@@ -332,14 +346,8 @@ std::vector<std::string> CmykConversion::open(const ProfileSettings& settings) {
 
 ColorSource CmykConversion::iccSource(uint64_t key, const ProfileReader& readProfile,
                                       std::string& problem) {
-    problem.clear();
-    if (!state_) return kDeviceRgb;
-    auto [found, added] = state_->byKey.try_emplace(key, kDeviceRgb);
-    if (!added) return found->second;
-    if (state_->sources.size() >= kMaxSources) {
-        problem = "the input has too many profiles";
-        return kDeviceRgb;
-    }
+    ColorSource* found = state_ ? state_->newSource(key, problem) : nullptr;
+    if (!found) return state_ && problem.empty() ? state_->byKey[key] : kDeviceRgb;
     std::string bytes;
     if (!readProfile(bytes, problem)) return kDeviceRgb;
     Profile profile = openBytes(bytes);
@@ -352,20 +360,14 @@ ColorSource CmykConversion::iccSource(uint64_t key, const ProfileReader& readPro
         return kDeviceRgb;
     }
     problem = state_->addSource(std::move(profile));
-    if (problem.empty()) found->second = static_cast<ColorSource>(state_->sources.size() - 1);
-    return found->second;
+    if (problem.empty()) *found = static_cast<ColorSource>(state_->sources.size() - 1);
+    return *found;
 }
 
 ColorSource CmykConversion::calRgbSource(uint64_t key, const ParameterReader& readParameters,
                                          std::string& problem) {
-    problem.clear();
-    if (!state_) return kDeviceRgb;
-    auto [found, added] = state_->byKey.try_emplace(key, kDeviceRgb);
-    if (!added) return found->second;
-    if (state_->sources.size() >= kMaxSources) {
-        problem = "the input has too many colour spaces";
-        return kDeviceRgb;
-    }
+    ColorSource* found = state_ ? state_->newSource(key, problem) : nullptr;
+    if (!found) return state_ && problem.empty() ? state_->byKey[key] : kDeviceRgb;
     CalRgbParameters parameters;
     if (!readParameters(parameters, problem)) return kDeviceRgb;
     Profile profile = calRgbProfile(parameters);
@@ -374,8 +376,8 @@ ColorSource CmykConversion::calRgbSource(uint64_t key, const ParameterReader& re
         return kDeviceRgb;
     }
     problem = state_->addSource(std::move(profile));
-    if (problem.empty()) found->second = static_cast<ColorSource>(state_->sources.size() - 1);
-    return found->second;
+    if (problem.empty()) *found = static_cast<ColorSource>(state_->sources.size() - 1);
+    return *found;
 }
 
 std::array<double, 4> CmykConversion::fractions(double red, double green, double blue,
