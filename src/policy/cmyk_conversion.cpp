@@ -282,6 +282,7 @@ CmykConversion::~CmykConversion() = default;
 std::vector<std::string> CmykConversion::open(const ProfileSettings& settings) {
     state_.reset();
     std::vector<std::string> problems;
+    if (settings.outputPath.empty()) return problems;
     auto state = std::make_unique<State>();
     state->output = openBytes(settings.outputBytes);
     const char* outputPath = settings.outputPath.c_str();

@@ -48,8 +48,9 @@ class CmykConversion {
     CmykConversion(const CmykConversion&) = delete;
     CmykConversion& operator=(const CmykConversion&) = delete;
 
-    // Converts through the profiles of `settings` from now on; one text per
-    // problem, and then the formula stays.
+    // Converts through the profiles of `settings` from now on (settings
+    // without an output profile: by the formula); one text per problem, and
+    // then the formula stays.
     std::vector<std::string> open(const ProfileSettings& settings);
     bool usesProfile() const { return state_ != nullptr; }
 

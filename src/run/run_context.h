@@ -22,8 +22,10 @@ class RunContext {
     // through it; the configuration's profiles open it while it loads.
     CmykConversion conversion;
 
-    // A loading of the configuration into `config` that opens `conversion`.
+    // A loading of the configuration into `config` that opens `conversion`;
+    // until the configuration names a profile, the formula converts.
     RunConfiguration configuration() {
+        conversion.open(ProfileSettings{});
         RunConfiguration loading(config, log);
         loading.openProfiles = [this](const ProfileSettings& settings) {
             ProfileOpening opened;
