@@ -210,7 +210,18 @@ TEST(PressProfile, ProfilesThatCannotBeUsedStopTheRun) {
 TEST(PressProfile, CheckNamesTheProfile) {
     TINT_NEED(missingPressProfile());
     TempDir dir;
-    writeFile(dir / "press.xml", conversionConfig(kPress + " renderingIntent=\"perceptual\""));
+    // The configuration's own RGB colours convert through the profile too:
+    // a grey ink goes to black ink only, an rgb output colour to the
+    // profile's CMYK, not the formula's 0.0000 0.3333 0.6667 0.4000.
+    writeFile(dir / "press.xml",
+              "<?xml version=\"1.0\"?>\n<PdfConfig>\n"
+              "<SpotColors><SpotColor name=\"Grey\" color=\"rgb(#808080)\"/></SpotColors>\n"
+              "<ColorMap defaultColorConversion=\"cmyk\" " +
+                  kPress +
+                  " renderingIntent=\"perceptual\">\n"
+                  "<ColorMapEntry argbColor=\"#FF010203\"><Color type=\"rgb\" "
+                  "value=\"#996633\"/></ColorMapEntry>\n"
+                  "</ColorMap></PdfConfig>\n");
     ToolResult check = runToolBinary({"--check", "press.xml"}, dir.path(), "", TINT_COLORS_BINARY);
     ASSERT_EQ(check.status, 0) << check.errorText;
     EXPECT_NE(check.outputText.find(std::string("Output profile: ") + kPressProfile +
@@ -219,5 +230,11 @@ TEST(PressProfile, CheckNamesTheProfile) {
                                     "Rendering intent: perceptual; black point compensation: "
                                     "yes; neutral colours to black ink: yes\n"),
               std::string::npos)
+        << check.outputText;
+    EXPECT_NE(check.outputText.find("  Grey = cmyk 0 0 0 0."), std::string::npos)
+        << check.outputText;
+    EXPECT_EQ(check.outputText.find("cmyk 0.0000 0.3333 0.6667 0.4000"), std::string::npos)
+        << check.outputText;
+    EXPECT_NE(check.outputText.find("(argbColorMap): cmyk 0."), std::string::npos)
         << check.outputText;
 }

@@ -167,6 +167,14 @@ TEST(CmykConversion, InputProfilesConvertFromTheirOwnSpace) {
     std::array<double, 4> got = conversion.fractions(44 / 255.0, 160 / 255.0, 44 / 255.0, source);
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(got[j] * 100, expected[0][j], 0.01) << j;
 
+    // The same profile as rgbProfile: DeviceRGB converts from it.
+    ProfileSettings withRgb = pressSettings(false);
+    withRgb.rgbPath = adobe;
+    withRgb.rgbBytes = readFile(adobe);
+    CmykConversion fromAdobe;
+    ASSERT_TRUE(fromAdobe.open(withRgb).empty());
+    EXPECT_EQ(fromAdobe.fractions(44 / 255.0, 160 / 255.0, 44 / 255.0), got);
+
     // sRGB's own parameters as CalRGB come close to sRGB itself (its curve
     // is not a pure gamma, hence the margin).
     auto srgbAsCalRgb = [](CalRgbParameters& p, std::string&) {
