@@ -48,5 +48,18 @@ timed() {  # command...
   rm -f "$out"
 }
 
+# The best of $runs runs (the caller sets runs): prints "wall cpu peak_kb",
+# the best wall and CPU time and the largest peak.
+best() {  # command...
+  local wall cpu kb best_wall="" best_cpu="" peak=0
+  for ((r = 0; r < runs; r++)); do
+    read -r wall cpu kb < <(timed "$@")
+    best_wall=$([[ -z $best_wall ]] && echo "$wall" || least "$best_wall" "$wall")
+    best_cpu=$([[ -z $best_cpu ]] && echo "$cpu" || least "$best_cpu" "$cpu")
+    ((kb > peak)) && peak=$kb
+  done
+  echo "$best_wall $best_cpu $peak"
+}
+
 # The lesser of two numbers.
 least() { awk "BEGIN { print ($1 < $2) ? $1 : $2 }"; }

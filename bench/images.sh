@@ -17,17 +17,6 @@ echo '<PdfConfig><ColorMap defaultColorConversion="cmyk"/></PdfConfig>' >"$conve
 gs_command=(gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sColorConversionStrategy=CMYK
   -sProcessColorModel=DeviceCMYK -sOutputFile="$work/gs.out.pdf")
 
-best() {  # command...: prints "wall cpu peak_kb", the best wall and CPU of the runs
-  local wall cpu kb best_wall="" best_cpu="" peak=0
-  for ((r = 0; r < runs; r++)); do
-    read -r wall cpu kb < <(timed "$@")
-    best_wall=$([[ -z $best_wall ]] && echo "$wall" || least "$best_wall" "$wall")
-    best_cpu=$([[ -z $best_cpu ]] && echo "$cpu" || least "$best_cpu" "$cpu")
-    ((kb > peak)) && peak=$kb
-  done
-  echo "$best_wall $best_cpu $peak"
-}
-
 row='%-14s %9s %8s %8s %8s %8s %8s %8s\n'
 printf "$row" input "input MB" "tool s" "cpu s" "peak MB" "gs s" "gs/tool" "gs MB"
 inputs=()

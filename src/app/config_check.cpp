@@ -65,12 +65,37 @@ std::string mapText(ColorKey key, const ColorConfig& config) {
     return keyText(key, false, &config.inputInks) + " at any other alpha (rgbColorMap)";
 }
 
+// The conversion's profiles as the run uses them; nothing without them, so
+// that the report of a configuration without profiles stays as it was.
+void describeProfiles(const ProfileSettings& settings) {
+    if (settings.outputPath.empty()) return;
+    auto describe = [](const char* role, const std::string& path, const std::string& bytes) {
+        ProfileFacts facts;
+        if (!readProfileFacts(bytes, facts)) {
+            std::printf("%s: %s (not usable)\n", role, path.c_str());
+            return;
+        }
+        std::printf("%s: %s: %s, %s class, \"%s\"\n", role, path.c_str(), facts.colorSpace.c_str(),
+                    facts.deviceClass.c_str(), facts.description.c_str());
+    };
+    describe("Output profile", settings.outputPath, settings.outputBytes);
+    if (settings.rgbPath.empty())
+        std::printf("RGB profile: sRGB (built in)\n");
+    else
+        describe("RGB profile", settings.rgbPath, settings.rgbBytes);
+    std::printf(
+        "Rendering intent: %s; black point compensation: %s; neutral colours to black "
+        "ink: %s\n",
+        intentName(settings.intent), settings.blackPointCompensation ? "yes" : "no",
+        settings.grayToBlack ? "yes" : "no");
+}
+
 }  // namespace
 
 int checkConfiguration(RunContext& run, const std::string& configPath,
                        const std::string* tablePath) {
     std::vector<EntryReport> entries;
-    RunConfiguration loader(run.config, run.log);
+    RunConfiguration loader = run.configuration();
     loader.entryReports = &entries;
     bool loaded = loader.loadConfiguration(configPath, tablePath);
     if (loaded) {
@@ -81,6 +106,7 @@ int checkConfiguration(RunContext& run, const std::string& configPath,
         std::printf("Other colors: %s\n",
                     run.config.cmykConversion ? "converted to CMYK" : "left as they are");
         std::printf("Error color: %s\n", describeColor(run.config.errorColor).c_str());
+        describeProfiles(run.config.profiles);
         std::printf("Entries: %zu\n", entries.size());
         if (size_t device = deviceKeyEntries(run.config))
             std::printf("Note: %s\n", lineEngineDeviceKeys(device).c_str());

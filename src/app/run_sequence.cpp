@@ -104,6 +104,9 @@ int runEngines(PdfDocument& document, const RunOptions& options, const std::stri
         run.log.logMessage(Info, "Engine: line (the reference mode)");
         if (size_t entries = deviceKeyEntries(run.config))
             run.log.logMessage(Warning, "%s", lineEngineDeviceKeys(entries).c_str());
+        if (run.conversion.usesProfile())
+            run.log.logMessage(
+                Warning, "The line engine converts by the formula: outputProfile is not used");
         return runLineEngine(document, outputPath, summary, report);
     }
     engine = "general";
@@ -181,7 +184,13 @@ int runTool(int argc, char** argv) {
         const char* engine = nullptr;
         startRun(document.run, inputPath, configPath, tablePath, ignored);
         int status = 0;
-        if (options.strict && log.problems > 0) {
+        if (document.run.config.profiles.failed) {
+            // A wrong profile would give wrong colours on every page.
+            document.run.log.logMessage(Info,
+                                        "No output written: the colour profiles cannot be used");
+            document.run.log.flushLog();
+            status = kExitConfigProblems;
+        } else if (options.strict && log.problems > 0) {
             document.run.log.logMessage(
                 Error, "--strict: stopping on %d configuration problem%s; no output written",
                 log.problems, log.problems == 1 ? "" : "s");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/color_key.h"
+#include "config/profile_settings.h"
 #include "config/sorted_table.h"
 
 namespace tint {
@@ -89,6 +90,7 @@ struct ColorConfig {
     S52ColorTable s52Table;
     ColorSpec errorColor;
     bool cmykConversion = false;
+    ProfileSettings profiles;  // the conversion's profiles, when the ColorMap names them
     // Inks whose colour could not be read, with that colour's text.
     std::map<std::string, std::string> invalidSpotColors;
 };

@@ -88,7 +88,7 @@ bool RunConfiguration::resolveColors(std::vector<ColorSpec>& list) {
             case ColorKind::Rgb: {
                 RgbColor rgb = parseRgbValue(spec.value);
                 if (config.cmykConversion) {
-                    spec.value = formatCmykOperands(rgbToCmyk(rgb.red, rgb.green, rgb.blue));
+                    spec.value = formatCmykOperands(convertRgb(rgb));
                     spec.kind = ColorKind::Cmyk;
                 } else {
                     spec.value = formatRgbOperands(rgb);

@@ -63,7 +63,9 @@ class ConfigurationLoader {
                         bool tableLoaded)
         : run_(run), source_(source), tableGiven_(tableGiven), tableLoaded_(tableLoaded) {}
 
-    void load() {
+    void load(const std::string& configPath) {
+        // Colours read later convert through the profiles these name.
+        readProfiles(configPath);
         readSpotColors();
         readCustomColors();
         run_.config.cmykConversion = false;
@@ -73,6 +75,7 @@ class ConfigurationLoader {
     }
 
   private:
+    void readProfiles(const std::string& configPath);
     void readSpotColors();
     void readCustomColors();
     void readColorMap();
@@ -108,6 +111,18 @@ class ConfigurationLoader {
     std::vector<ColorSpec> entryColors_;
 };
 
+void ConfigurationLoader::readProfiles(const std::string& configPath) {
+    struct Pass : SectionReader {
+        RunConfiguration& run;
+        const std::string& path;
+        Pass(RunConfiguration& r, const std::string& p)
+            : SectionReader("ColorMap", "ColorMapEntry"), run(r), path(p) {}
+        void section(const XmlElement& element) override { run.readProfileSettings(element, path); }
+    } pass(run_, configPath);
+    run_.config.profiles = ProfileSettings{};
+    parse(pass);
+}
+
 void ConfigurationLoader::readSpotColors() {
     struct Pass : SectionReader {
         ConfigurationLoader& loader;
@@ -130,7 +145,7 @@ void ConfigurationLoader::addSpotColor(const XmlElement& element) {
         checkCmykComponents(run_.log, element, function->arguments);
     } else if (function && equalsIgnoreCase(function->name, "rgb")) {
         RgbColor rgb = parseRgbValue(function->arguments);
-        cmyk = rgbToCmyk(rgb.red, rgb.green, rgb.blue);
+        cmyk = run_.convertRgb(rgb);
     }
     std::optional<std::string_view> name = attributeText(element, "name");
     if (!function || !name)
@@ -383,7 +398,7 @@ bool RunConfiguration::loadConfiguration(const std::string& configPath,
         return false;
     }
     checkConfigurationShape(log, *source);
-    ConfigurationLoader(*this, *source, tablePath != nullptr, tableLoaded).load();
+    ConfigurationLoader(*this, *source, tablePath != nullptr, tableLoaded).load(configPath);
     log.flushLog();
     return true;
 }

@@ -164,7 +164,7 @@ std::string AnnotationRecolor::processColor(double red, double green, double blu
             processComponents(decision.colors->front(), run_.config.spotColors);
         if (!components.empty()) return components;
     }
-    return convertedCmykOperands(red, green, blue);
+    return run_.conversion.operands(red, green, blue);
 }
 
 // The /DA in force: the annotation's own, a field widget's from its field or

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "policy/color_operators.h"
-
 namespace tint {
 
 namespace {
@@ -15,8 +13,11 @@ float clampedFraction(double value) {
 
 }  // namespace
 
-CmykRows::CmykRows(Pipeline* next, size_t width, size_t height, int bits, const double decode[6])
+CmykRows::CmykRows(Pipeline* next, size_t width, size_t height, int bits, const double decode[6],
+                   CmykConversion& conversion, ColorSource source)
     : Pipeline("CMYK rows", next),
+      conversion_(conversion),
+      source_(source),
       width_(width),
       height_(height),
       bits_(bits),
@@ -60,7 +61,7 @@ void CmykRows::convertRow(const unsigned char* row) {
             out[i] = levels_[i % 3][value];
         }
     }
-    convertRowToCmyk(rgb_.data(), width_, cmyk_.data());
+    conversion_.row(rgb_.data(), width_, cmyk_.data(), source_);
     getNext()->write(cmyk_.data(), cmyk_.size());
     ++rowsDone_;
 }

@@ -8,12 +8,16 @@
 #include <qpdf/Pipeline.hh>
 #include <vector>
 
+#include "policy/cmyk_conversion.h"
+
 namespace tint {
 
 class CmykRows : public Pipeline {
   public:
-    // `decode` holds the six /Decode numbers (0 1 0 1 0 1 when there are none).
-    CmykRows(Pipeline* next, size_t width, size_t height, int bits, const double decode[6]);
+    // `decode` holds the six /Decode numbers (0 1 0 1 0 1 when there are none);
+    // rows convert through `conversion` from `source`.
+    CmykRows(Pipeline* next, size_t width, size_t height, int bits, const double decode[6],
+             CmykConversion& conversion, ColorSource source);
     void write(unsigned char const* data, size_t length) override;
     void finish() override;
     // Whether every row arrived; bytes after the last row are ignored, as readers do.
@@ -22,6 +26,8 @@ class CmykRows : public Pipeline {
   private:
     void convertRow(const unsigned char* row);
 
+    CmykConversion& conversion_;
+    ColorSource source_;
     size_t width_, height_;
     int bits_;
     size_t rowBytes_;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "general/form_recolor.h"
+#include "general/input_profiles.h"
 #include "policy/color_operators.h"
 #include "run/run_context.h"
 #include "text/format_text.h"
@@ -155,6 +156,7 @@ void ContentRecolor::dispatch(Op op, const ContentToken& word) {
             if (operandNumbers(3, values)) {
                 slot.kind = SpaceKind::Rgb;
                 slot.space = {};
+                slot.source = kDeviceRgb;
                 slot.rgbShading = false;
                 setColor(slot, op == Op::StrokeRgb, operandsStart_, word.end, KeyModel::Rgb,
                          values);
@@ -378,6 +380,8 @@ void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
     slot = Slot{};
     slot.kind = kind;
     slot.space = operand;
+    if (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb || kind == SpaceKind::Pattern)
+        slot.source = colorSourceOf(resources_.colorSpaceObject(name), run_);
     // Selecting a space sets its initial colour, black (an indexed one's:
     // index 0), which has a key like any other.
     double initial[4] = {0, 0, 0, 0};
@@ -523,7 +527,7 @@ uint32_t ContentRecolor::sideText(const Slot& slot, const Need& need, const Colo
                                   bool stroke, bool inserted) {
     if (color == nullptr && !need.convert) return selfContained(slot, stroke, inserted);
     // A page repeats a few colours many times: each text is formatted once.
-    TextKey key{color, need.key, stroke, {}, std::string(slot.pattern)};
+    TextKey key{color, need.key, stroke, {}, std::string(slot.pattern), slot.source};
     std::memcpy(key.values, slot.values, sizeof key.values);
     if (formatted_.size() > kMaxLookups) formatted_.clear();
     auto [found, added] = formatted_.try_emplace(key, 0);
@@ -549,11 +553,17 @@ uint32_t ContentRecolor::formatSideText(const Slot& slot, const Need& need, cons
         if (!text.empty() && !(color->kind == ColorKind::Spot && space.empty()))
             return intern(text);
         if (slot.model != KeyModel::Rgb) return selfContained(slot, stroke, true);
-        return intern(convertedColor(slot.values[0], slot.values[1], slot.values[2], stroke));
+        return intern(convertedText(slot, stroke));
     }
     // Converted (sideText keeps the slot's own colour to itself).
-    return intern(convertedColor(slot.values[0], slot.values[1], slot.values[2], stroke) +
+    return intern(convertedText(slot, stroke) +
                   conversionComment(static_cast<uint32_t>(need.key), keyValue(need.key)) + "\n");
+}
+
+// The slot's colour converted, with "K" or "k".
+std::string ContentRecolor::convertedText(const Slot& slot, bool stroke) {
+    return run_.conversion.color(slot.values[0], slot.values[1], slot.values[2], stroke,
+                                 slot.source);
 }
 
 // An uncoloured pattern painted in an output colour: the pattern space on the
@@ -565,7 +575,8 @@ std::string ContentRecolor::patternText(const Slot& slot, const Need& need, cons
     if (!components.empty()) space = resources_.patternSpace(color);
     if (space.empty()) {
         // Converted; so are an ink the configuration lacks and a kind without operators.
-        components = convertedCmykOperands(slot.values[0], slot.values[1], slot.values[2]);
+        components =
+            run_.conversion.operands(slot.values[0], slot.values[1], slot.values[2], slot.source);
         space = resources_.patternSpace(nullptr);
         std::string text =
             patternColorOperators(escapePdfName(space), components, slot.pattern, stroke);

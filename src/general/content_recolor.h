@@ -19,6 +19,7 @@
 #include "general/operand_memo.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
+#include "policy/cmyk_conversion.h"
 #include "policy/color_policy.h"
 
 namespace tint {
@@ -51,8 +52,9 @@ struct InheritedSlot {
     KeyModel model = KeyModel::Rgb;
     uint32_t ink = 0;  // a spot key's ink
     double values[4] = {0, 0, 0, 0};
-    std::string setter;  // the colour operator, operands included
-    std::string space;   // its colour space's name in the painter's resources; empty: device
+    ColorSource source = kDeviceRgb;  // the conversion an RGB colour's space takes
+    std::string setter;               // the colour operator, operands included
+    std::string space;  // its colour space's name in the painter's resources; empty: device
     QPDFObjectHandle spaceObject = QPDFObjectHandle::newNull();
     bool setterSetsSpace = true;
     bool original = true;  // the output has the input's colour in force
@@ -137,6 +139,7 @@ class ContentRecolor {
         bool keyed = false;
         KeyModel model = KeyModel::Rgb;
         double values[4] = {0, 0, 0, 0};
+        ColorSource source = kDeviceRgb;  // the conversion an RGB colour's space takes
         // The input ink of a Separation space an entry names (its index in
         // the configuration's inputInks); 0 for any other space.
         uint32_t ink = 0;
@@ -227,6 +230,7 @@ class ContentRecolor {
                       bool inserted);
     uint32_t formatSideText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
+    std::string convertedText(const Slot& slot, bool stroke);
     std::string patternText(const Slot& slot, const Need& need, const ColorSpec* color,
                             bool stroke);
     uint32_t selfContained(const Slot& slot, bool stroke, bool inserted);
@@ -313,15 +317,18 @@ class ContentRecolor {
         bool stroke;
         uint64_t values[4];   // the components' bits
         std::string pattern;  // an uncoloured pattern's operand
+        ColorSource source;
         bool operator==(const TextKey& other) const {
             return color == other.color && key == other.key && stroke == other.stroke &&
-                   std::equal(values, values + 4, other.values) && pattern == other.pattern;
+                   source == other.source && std::equal(values, values + 4, other.values) &&
+                   pattern == other.pattern;
         }
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const {
             size_t h = std::hash<const void*>()(k.color) ^ (size_t(k.key) * 0x9E3779B97F4A7C15ull);
             for (uint64_t part : k.values) h = (h ^ part) * 0x100000001B3ull;
+            h ^= size_t(k.source) << 7;
             h ^= std::hash<std::string>()(k.pattern);
             return h ^ size_t(k.stroke);
         }

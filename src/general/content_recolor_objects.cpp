@@ -57,6 +57,7 @@ void ContentRecolor::inherit(Slot& slot, const InheritedSlot& from, bool stroke)
     slot.model = from.model;
     slot.ink = from.ink;
     std::copy(from.values, from.values + 4, slot.values);
+    slot.source = from.source;
     slot.setterSetsSpace = from.setterSetsSpace;
     std::string& setter = inheritedTexts_[stroke ? 1 : 0];
     std::string& space = inheritedTexts_[stroke ? 3 : 2];
@@ -84,6 +85,7 @@ InheritedSlot ContentRecolor::bequeath(Slot& slot, bool stroke) {
     if (slot.pending >= 0 && edits_[slot.pending].text == kPending)
         edits_[slot.pending].text = selfContained(slot, stroke, false);
     std::copy(slot.values, slot.values + 4, out.values);
+    out.source = slot.source;
     out.setter = slot.setter;
     out.setterSetsSpace = slot.setterSetsSpace;
     if (!slot.space.empty()) {

@@ -8,8 +8,6 @@
 #include <qpdf/Pl_String.hh>
 #include <type_traits>
 
-#include "policy/color_operators.h"
-
 namespace tint {
 
 namespace {
@@ -18,10 +16,10 @@ constexpr double kTolerance = 1.0 / 255.0;
 
 using Cmyk = std::array<double, 4>;
 
-bool cmykAt(const RgbAt& rgb, const double* point, Cmyk& out) {
+bool cmykAt(const RgbAt& rgb, const CmykAt& cmyk, const double* point, Cmyk& out) {
     double value[3];
     if (!rgb(point, value)) return false;
-    out = cmykFractions(value[0], value[1], value[2]);
+    out = cmyk(value);
     return true;
 }
 
@@ -53,8 +51,8 @@ void append(std::string& data, const Cmyk& cmyk) {
 
 }  // namespace
 
-bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector<size_t> start,
-                size_t finest, CmykSamples& out) {
+bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>& domain,
+                std::vector<size_t> start, size_t finest, CmykSamples& out) {
     const size_t inputs = domain.size() / 2;
     if ((inputs != 1 && inputs != 2) || start.size() != inputs) return false;
     size_t n[2] = {std::clamp<size_t>(start[0], 2, finest),
@@ -66,7 +64,7 @@ bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector
             for (size_t i = 0; i < n[0]; ++i) {
                 double point[2] = {at(domain, 0, i, n[0]),
                                    inputs == 2 ? at(domain, 1, j, n[1]) : 0};
-                if (!cmykAt(rgb, point, grid[j * n[0] + i])) return false;
+                if (!cmykAt(rgb, cmyk, point, grid[j * n[0] + i])) return false;
             }
         // The largest difference between interpolating and converting, at
         // the middle and quarters of each interval (or along each cell's
@@ -88,7 +86,7 @@ bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector
                         between = mix(mix(grid[row + i], grid[row + i + 1], t),
                                       mix(grid[next + i], grid[next + i + 1], t), t);
                     }
-                    if (!cmykAt(rgb, point, exact)) return false;
+                    if (!cmykAt(rgb, cmyk, point, exact)) return false;
                     worst = std::fmax(worst, difference(exact, between));
                 }
         out.largestError = worst;

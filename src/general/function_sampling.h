@@ -3,6 +3,7 @@
 // the converted samples stays within 1/255 of converting at each point.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <qpdf/QPDF.hh>
 #include <string>
@@ -21,9 +22,11 @@ struct CmykSamples {
 // when the function fails there. The grid starts at `start` samples per
 // input (a sampled function's own grid, so that one exact enough converts
 // sample by sample) and is refined up to `finest`.
+// `cmyk` converts one such colour.
 using RgbAt = std::function<bool(const double* point, double* rgb)>;
-bool sampleCmyk(const RgbAt& rgb, const std::vector<double>& domain, std::vector<size_t> start,
-                size_t finest, CmykSamples& out);
+using CmykAt = std::function<std::array<double, 4>(const double* rgb)>;
+bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>& domain,
+                std::vector<size_t> start, size_t finest, CmykSamples& out);
 
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples);
 

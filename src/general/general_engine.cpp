@@ -18,6 +18,7 @@
 #include "general/form_recolor.h"
 #include "general/image_recolor.h"
 #include "general/ink_names.h"
+#include "general/output_intent.h"
 #include "general/output_pipeline.h"
 #include "general/page_stream.h"
 #include "general/qpdf_input.h"
@@ -189,6 +190,7 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
         findPagesLeft(pdf, *input, selection, fileSize(inputPath), summary);
         summary.inks = inks.names();
         reportSummary(run, summary);
+        addOutputIntent(pdf, run);
 
         run.log.logMessage(Info, "Output: %s", outputPath.c_str());
         // The log has the run so far even when a signal cuts the writing short.

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "general/cmyk_rows.h"
+#include "general/collect_pipeline.h"
 #include "general/content_writer.h"
+#include "general/input_profiles.h"
 #include "general/resource_set.h"
-#include "policy/color_operators.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -23,29 +24,6 @@ namespace {
 constexpr int kJpegQuality = 90;
 // An image larger than this is left as it is rather than held decoded.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-
-// Bytes gathered up to a limit; past it the bytes go and over() tells.
-class Collect : public Pipeline {
-  public:
-    Collect(std::string& into, size_t limit)
-        : Pipeline("collect", nullptr), into_(into), limit_(limit) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (over_) return;
-        if (into_.size() + length > limit_) {
-            over_ = true;
-            std::string().swap(into_);
-            return;
-        }
-        into_.append(reinterpret_cast<const char*>(data), length);
-    }
-    void finish() override {}
-    bool over() const { return over_; }
-
-  private:
-    std::string& into_;
-    size_t limit_;
-    bool over_ = false;
-};
 
 // The same rows to a JPEG encoder and, while it stays small enough to win,
 // to a lossless one.
@@ -94,12 +72,13 @@ bool positiveInteger(QPDFObjectHandle value, uint64_t& number) {
 }
 
 // The lookup table of an Indexed space on an RGB base as CMYK entries.
-std::string cmykLookup(const std::string& rgb, size_t entries) {
+std::string cmykLookup(const std::string& rgb, size_t entries, CmykConversion& conversion,
+                       ColorSource source) {
     std::string cmyk(entries * 4, '\0');
     std::vector<float> row(entries * 3, 0.0f);
     for (size_t i = 0; i < row.size() && i < rgb.size(); ++i)
         row[i] = static_cast<unsigned char>(rgb[i]) / 255.0f;
-    convertRowToCmyk(row.data(), entries, reinterpret_cast<uint8_t*>(cmyk.data()));
+    conversion.row(row.data(), entries, reinterpret_cast<uint8_t*>(cmyk.data()), source);
     return cmyk;
 }
 
@@ -183,7 +162,8 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
         QPDFObjectHandle newSpace = QPDFObjectHandle::newArray(
             {QPDFObjectHandle::newName("/Indexed"), QPDFObjectHandle::newName("/DeviceCMYK"),
              QPDFObjectHandle::newInteger(high.getIntValue()),
-             QPDFObjectHandle::newString(cmykLookup(rgb, entries))});
+             QPDFObjectHandle::newString(
+                 cmykLookup(rgb, entries, run_.conversion, colorSourceOf(space, run_)))});
         QPDFObjectHandle copy = image.copyStream();
         copy.getDict().replaceKey("/ColorSpace", newSpace);
         return {Outcome::Converted, copy};
@@ -236,7 +216,8 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
             tee = std::make_unique<Tee>(*dct, flate, flateOut);
             target = tee.get();
         }
-        CmykRows rows(target, width, height, static_cast<int>(bits), decode);
+        CmykRows rows(target, width, height, static_cast<int>(bits), decode, run_.conversion,
+                      colorSourceOf(space, run_));
         bool attempted = false;
         decoded = image.pipeStreamData(&rows, &attempted, 0, qpdf_dl_all, true, false);
         complete = rows.complete();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "general/function_sampling.h"
+#include "general/input_profiles.h"
 #include "general/pdf_function.h"
 #include "general/resource_set.h"
-#include "policy/color_operators.h"
 #include "run/run_context.h"
 
 namespace tint {
@@ -127,6 +127,7 @@ QPDFObjectHandle ShadingRecolor::convertNew(QPDFObjectHandle shading, std::strin
         error = "its colour space is an indexed one";
         return QPDFObjectHandle::newNull();
     }
+    source_ = colorSourceOf(dict.getKey("/ColorSpace"), run_);
     const int kind = static_cast<int>(type.getIntValue());
     const bool mesh = kind >= 4;
     if (mesh != shading.isStream()) {
@@ -142,7 +143,8 @@ QPDFObjectHandle ShadingRecolor::convertNew(QPDFObjectHandle shading, std::strin
             error = "its /Background is not an RGB colour";
             return QPDFObjectHandle::newNull();
         }
-        std::array<double, 4> cmyk = cmykFractions(background[0], background[1], background[2]);
+        std::array<double, 4> cmyk =
+            run_.conversion.fractions(background[0], background[1], background[2], source_);
         copyDict.replaceKey("/Background", numberArray({cmyk.begin(), cmyk.end()}));
     }
     QPDFObjectHandle function = dict.getKey("/Function");
@@ -208,7 +210,10 @@ QPDFObjectHandle ShadingRecolor::sampledCmyk(const RgbAt& rgb, const PdfFunction
     std::vector<size_t> start = first.ownGrid();
     if (start.empty()) start.assign(inputs, inputs == 1 ? 64 : 16);
     CmykSamples samples;
-    if (!sampleCmyk(rgb, first.domain(), start,
+    CmykAt cmyk = [this](const double* rgb) {
+        return run_.conversion.fractions(rgb[0], rgb[1], rgb[2], source_);
+    };
+    if (!sampleCmyk(rgb, cmyk, first.domain(), start,
                     inputs == 1 ? kMaxFunctionSamples1 : kMaxFunctionSamples2, samples)) {
         error = "its function cannot be evaluated";
         return QPDFObjectHandle::newNull();
@@ -285,7 +290,7 @@ bool ShadingRecolor::convertMesh(QPDFObjectHandle shading, int type, QPDFObjectH
         for (int c = 0; c < 3; ++c)
             rgb[c] = decode[4 + 2 * c] +
                      double(sample[c]) * (decode[5 + 2 * c] - decode[4 + 2 * c]) / inMax;
-        std::array<double, 4> cmyk = cmykFractions(rgb[0], rgb[1], rgb[2]);
+        std::array<double, 4> cmyk = run_.conversion.fractions(rgb[0], rgb[1], rgb[2], source_);
         for (double v : cmyk)
             out.write(outComp, static_cast<uint64_t>(std::round((v < 0   ? 0
                                                                  : v > 1 ? 1

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "general/function_sampling.h"
+#include "policy/cmyk_conversion.h"
 
 namespace tint {
 
@@ -35,6 +36,7 @@ class ShadingRecolor {
     QPDF& pdf_;
     RunContext& run_;
     std::map<QPDFObjGen, QPDFObjectHandle> done_, patterns_;
+    ColorSource source_ = kDeviceRgb;  // of the shading being converted
 };
 
 // The finest grid a converted function gets, per input.

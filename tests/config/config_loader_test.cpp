@@ -382,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "<ColorMapEntry spotName='' />\n"),
                  std::nullopt,
                  {"argb #FF gray(0.349): " + kNoInk, "argb #80 ink(1): " + kNoInk,
-                  "rgb 00FF0000: " + kNoInk,
-                  "rgb #00 gray(0.349): " + kNoInk, "rgb #00 cmyk(0,0,0,1): " + kNoInk},
+                  "rgb 00FF0000: " + kNoInk, "rgb #00 gray(0.349): " + kNoInk,
+                  "rgb #00 cmyk(0,0,0,1): " + kNoInk},
                  "Error: Configuration line 4: color map entry left out: it names more than one "
                  "input colour (argbColor or s52ColorSpec, grayColor, cmykColor, spotName)\n"
                  "Error: Configuration line 5: color map entry left out: it names more than one "

@@ -200,6 +200,23 @@ Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::p
     return script("render.py", {"plate", output.string(), ink, input.string(), colour});
 }
 
+Verdict softProof(const fs::path& input, const fs::path& output) {
+    return script("render.py", {"proof", input.string(), output.string()});
+}
+
+Verdict outputIntents(const fs::path& pdf) {
+    Verdict verdict;
+    const char* program =
+        "import pikepdf,sys\n"
+        "pdf = pikepdf.open(sys.argv[1])\n"  // held: its objects die with it
+        "for i in pdf.Root.get('/OutputIntents', []):\n"
+        "    print('|'.join(str(v) for v in (i.S, i.OutputConditionIdentifier,\n"
+        "                                   i.DestOutputProfile.N)))\n";
+    verdict.status =
+        runCommand(kPython + " -c " + quote(program) + " " + quote(pdf.string()), verdict.output);
+    return verdict;
+}
+
 Verdict textPlaced(const fs::path& input, const fs::path& output) {
     return script("render.py", {"placed", input.string(), output.string()});
 }

@@ -100,6 +100,12 @@ Verdict swappedRender(const fs::path& first, const fs::path& second, const std::
 Verdict plateMatches(const fs::path& output, const std::string& ink, const fs::path& input,
                      const std::string& colour);
 
+// render.py: the soft-proof difference of page 1, "mean P95" delta E, in
+// `output` (status 0 when it could be measured).
+Verdict softProof(const fs::path& input, const fs::path& output);
+// The output intents of `pdf`, one line each: "/S|identifier|/N of its profile".
+Verdict outputIntents(const fs::path& pdf);
+
 // render.py: what paints near black in `input` is in the same pixels in
 // `output`, in Ghostscript, MuPDF and poppler renders of page 1.
 Verdict textPlaced(const fs::path& input, const fs::path& output);

@@ -223,6 +223,9 @@ double worstBetween(const CmykSamples& samples, const RgbAt& rgb) {
     return worst;
 }
 
+// The conversion without a profile.
+const CmykAt kFormula = [](const double* rgb) { return cmykFractions(rgb[0], rgb[1], rgb[2]); };
+
 TEST(CmykSampling, StaysWithinALevelOfConvertingAtEachPoint) {
     // Grey to red and on to blue: black and the inks bend where the
     // largest component changes.
@@ -234,7 +237,7 @@ TEST(CmykSampling, StaysWithinALevelOfConvertingAtEachPoint) {
         return true;
     };
     CmykSamples samples;
-    ASSERT_TRUE(sampleCmyk(bent, {0, 1}, {2}, 16384, samples));
+    ASSERT_TRUE(sampleCmyk(bent, kFormula, {0, 1}, {2}, 16384, samples));
     EXPECT_GT(samples.size[0], 2u);
     EXPECT_LT(worstBetween(samples, bent), 1.0 / 255.0);
 }
@@ -249,7 +252,7 @@ TEST(CmykSampling, AColourLinearInInkKeepsItsOwnGrid) {
         return true;
     };
     CmykSamples samples;
-    ASSERT_TRUE(sampleCmyk(linear, {0, 1}, {4}, 16384, samples));
+    ASSERT_TRUE(sampleCmyk(linear, kFormula, {0, 1}, {4}, 16384, samples));
     EXPECT_EQ(samples.size, std::vector<size_t>{4});
     EXPECT_EQ(samples.data.size(), 4u * 8u);
 }
@@ -257,7 +260,7 @@ TEST(CmykSampling, AColourLinearInInkKeepsItsOwnGrid) {
 TEST(CmykSampling, AFunctionThatFailsFailsTheSampling) {
     RgbAt failing = [](const double* x, double*) { return x[0] < 0.5; };
     CmykSamples samples;
-    EXPECT_FALSE(sampleCmyk(failing, {0, 1}, {64}, 16384, samples));
+    EXPECT_FALSE(sampleCmyk(failing, kFormula, {0, 1}, {64}, 16384, samples));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ and compares renders.
       render of IN converted to CMYK with the tool's formula, each ink
       within N/255 (2 by default) away from sharp edges of IN's render; up
       to P % of the pixels compared (0 by default) may be further off
+  render.py proof IN.pdf OUT.pdf
+      prints the soft-proof difference of page 1 as "mean P95" delta E
+      (CIE 1976, D65): Ghostscript renders IN and OUT (its CMYK through
+      its default CMYK profile) to sRGB, compared pixel by pixel
   render.py placed IN.pdf OUT.pdf
       exit 0 when what paints near black in IN paints in the same pixels in
       OUT, in renders by Ghostscript, MuPDF (mutool) and poppler (pdftoppm)
@@ -219,6 +223,29 @@ def placed(input_pdf, output_pdf):
     return status
 
 
+def lab_of(rgb):
+    """CIE L*a*b* (D65 white) of sRGB pixels."""
+    c = rgb.astype(numpy.float64) / 255.0
+    linear = numpy.where(c <= 0.04045, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
+    matrix = numpy.array([[0.4124, 0.3576, 0.1805], [0.2126, 0.7152, 0.0722],
+                          [0.0193, 0.1192, 0.9505]])
+    xyz = linear @ matrix.T / numpy.array([0.9505, 1.0, 1.089])
+    f = numpy.where(xyz > 216 / 24389, numpy.cbrt(xyz), (24389 / 27 * xyz + 16) / 116)
+    return numpy.stack([116 * f[..., 1] - 16, 500 * (f[..., 0] - f[..., 1]),
+                        200 * (f[..., 1] - f[..., 2])], axis=-1)
+
+
+def proof(input_pdf, output_pdf):
+    with tempfile.TemporaryDirectory() as folder:
+        before = render(input_pdf, folder, "in")
+        after = render(output_pdf, folder, "out")
+    if before.shape != after.shape:
+        raise SystemExit("the pages differ in size")
+    delta = numpy.linalg.norm(lab_of(before) - lab_of(after), axis=-1)
+    print("%.2f %.2f" % (delta.mean(), numpy.percentile(delta, 95)))
+    return 0
+
+
 def tool(command):
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
@@ -244,6 +271,8 @@ def main(argv):
         return same(argv[2], argv[3], pages[len("--pages="):], argv[1] == "swapped")
     if len(argv) == 6 and argv[1] == "plate":
         return plate(argv[2], argv[3], argv[4], argv[5])
+    if len(argv) == 4 and argv[1] == "proof":
+        return proof(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "placed":
         return placed(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
