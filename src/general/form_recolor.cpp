@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "general/content_source.h"
-#include "general/function_sampling.h"
+#include "general/deflated_stream.h"
 #include "general/ink_names.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <type_traits>
+
+#include "general/deflated_stream.h"
 
 namespace tint {
 
@@ -101,16 +101,6 @@ bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>&
     out.data.reserve(grid.size() * 8);
     for (const Cmyk& cmyk : grid) append(out.data, cmyk);
     return true;
-}
-
-void setDeflated(QPDFObjectHandle stream, const std::string& data) {
-    std::string compressed;
-    Pl_String into("deflated", nullptr, compressed);
-    Pl_Flate flate("deflated", &into, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    flate.finish();
-    stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                             QPDFObjectHandle::newNull());
 }
 
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples) {

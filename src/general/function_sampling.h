@@ -30,7 +30,4 @@ bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>&
 
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples);
 
-// Puts `data` into `stream`, deflated.
-void setDeflated(QPDFObjectHandle stream, const std::string& data);
-
 }  // namespace tint

@@ -1,7 +1,7 @@
 // Writing the output intent of a run with an output profile.
 #include "general/output_intent.h"
 
-#include "general/function_sampling.h"
+#include "general/deflated_stream.h"
 #include "run/run_context.h"
 
 namespace tint {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "general/deflated_stream.h"
 #include "general/function_sampling.h"
 #include "general/input_profiles.h"
 #include "general/pdf_function.h"
