@@ -452,9 +452,9 @@ void ContentRecolor::setComponents(Slot& slot, bool stroke, size_t end) {
         // The cs before it painted nothing, and an ink mapped at every alpha
         // is written mapped wherever it paints: the input's ink is never
         // selected, so no reader makes a plate for it.
+        const std::vector<ColorSpec>* everywhere = policy_.decide(spotKey(0, slot.ink, 0)).colors;
         if (keyed && slot.pending >= 0 && edits_[slot.pending].text == kPending &&
-            slot.setterSetsSpace &&
-            policy_.decide(spotKey(0, slot.ink, 0)).resolution == Resolution::Mapped)
+            slot.setterSetsSpace && everywhere != nullptr && !everywhere->empty())
             edits_[slot.pending].text = intern(" ");  // an empty text keeps the bytes
     }
     if (keyed) {
