@@ -53,7 +53,9 @@ ColorSpec tintedColor(const ColorSpec& color, double tint) {
         for (const std::string& field : splitTokens(color.value, " ")) {
             double value = readDouble(field);
             value = color.kind == ColorKind::Cmyk ? value * tint : 1.0 - tint * (1.0 - value);
-            tinted.value += (tinted.value.empty() ? "" : " ") + formatText("%0.4f", value);
+            // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.
+            if (!tinted.value.empty()) tinted.value += ' ';
+            tinted.value += formatText("%0.4f", value);
         }
     }
     return tinted;
