@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <qpdf/Pl_DCT.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <stdexcept>
 #include <vector>
 
 #include "general/cmyk_rows.h"
 #include "general/collect_pipeline.h"
 #include "general/content_writer.h"
+#include "general/image_deflate.h"
 #include "general/input_profiles.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
@@ -204,7 +204,7 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
     bool complete = false;
     try {
         Collect flateOut(flateBytes, jpeg ? rawSize * 2 : SIZE_MAX);
-        Pl_Flate flate("image", &flateOut, Pl_Flate::a_deflate);
+        ImageDeflate flate(&flateOut);
         Collect jpegOut(jpegBytes, SIZE_MAX);
         JpegSettings settings;
         std::unique_ptr<Pl_DCT> dct;

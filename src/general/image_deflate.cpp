@@ -1,0 +1,83 @@
+// Choosing a deflate level from the first bytes of an image, then deflating
+// through zlib's stream interface a buffer at a time.
+#include "general/image_deflate.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace tint {
+
+namespace {
+
+constexpr size_t kSampleBytes = 256 * 1024;
+
+size_t deflatedSize(const std::string& data, int level) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::vector<Bytef> out(size);
+    if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), level) != Z_OK)
+        throw std::runtime_error("zlib failed while deflating");
+    return size;
+}
+
+}  // namespace
+
+ImageDeflate::ImageDeflate(Pipeline* next) : Pipeline("image deflate", next) {}
+
+ImageDeflate::~ImageDeflate() {
+    if (level_ != 0) deflateEnd(&stream_);
+}
+
+void ImageDeflate::write(unsigned char const* data, size_t length) {
+    if (level_ == 0) {
+        size_t taken = std::min(length, kSampleBytes - sample_.size());
+        sample_.append(reinterpret_cast<const char*>(data), taken);
+        data += taken;
+        length -= taken;
+        if (sample_.size() < kSampleBytes) return;
+        start();
+    }
+    deflateAll(data, length, Z_NO_FLUSH);
+}
+
+void ImageDeflate::finish() {
+    if (level_ == 0) start();
+    deflateAll(nullptr, 0, Z_FINISH);
+    getNext()->finish();
+}
+
+// The default level where it makes the sample a tenth smaller or more.
+void ImageDeflate::start() {
+    bool smaller = !sample_.empty() && deflatedSize(sample_, 6) * 10 < deflatedSize(sample_, 1) * 9;
+    int level = smaller ? 6 : 1;
+    if (deflateInit(&stream_, level) != Z_OK) throw std::runtime_error("zlib cannot deflate");
+    level_ = level;
+    std::string sample;
+    sample.swap(sample_);
+    deflateAll(reinterpret_cast<const unsigned char*>(sample.data()), sample.size(), Z_NO_FLUSH);
+}
+
+void ImageDeflate::deflateAll(unsigned char const* data, size_t length, int flush) {
+    // zlib counts input in unsigned int: a long write goes in parts.
+    do {
+        size_t part = std::min<size_t>(length, std::numeric_limits<unsigned int>::max());
+        stream_.next_in = const_cast<unsigned char*>(data);
+        stream_.avail_in = static_cast<unsigned int>(part);
+        const int mode = part == length ? flush : Z_NO_FLUSH;
+        for (;;) {
+            stream_.next_out = out_;
+            stream_.avail_out = sizeof out_;
+            int status = deflate(&stream_, mode);
+            if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib failed while deflating");
+            size_t made = sizeof out_ - stream_.avail_out;
+            if (made > 0) getNext()->write(out_, made);
+            if (mode == Z_FINISH ? status == Z_STREAM_END : stream_.avail_out != 0) break;
+        }
+        if (data != nullptr) data += part;
+        length -= part;
+    } while (length > 0);
+}
+
+}  // namespace tint
