@@ -214,6 +214,9 @@ void ConfigurationLoader::readColorMap() {
         }
         void itemEnd() override { loader.storeEntry(); }
     } pass(*this);
+    // A configuration loaded again starts without the inks the last one named.
+    run_.config.inputInks.assign(1, std::string());
+    run_.config.inputInkIndex.clear();
     parse(pass);
 }
 
@@ -255,6 +258,7 @@ void ConfigurationLoader::storeColorMaps() {
                      [&](uint32_t a, uint32_t b) { return entries_[a].first < entries_[b].first; });
     std::vector<ColorMapTable::value_type> argb, rgb;
     std::vector<EntryOrigin> argbOrigins, rgbOrigins;
+    run_.config.grayKeys = run_.config.cmykKeys = false;
     for (size_t i = 0; i < order.size(); ++i) {
         ColorMapTable::value_type& entry = entries_[order[i]];
         if (i > 0 && entries_[order[i - 1]].first == entry.first) continue;
