@@ -50,7 +50,8 @@ ColorSpec tintedColor(const ColorSpec& color, double tint) {
         tinted.tint = static_cast<float>(tint * static_cast<double>(color.tint));
     } else if (color.kind == ColorKind::Cmyk || color.kind == ColorKind::Rgb) {
         tinted.value.clear();
-        for (const std::string& field : splitTokens(color.value, " ")) {
+        // A configured CMYK value keeps the blanks it was written with.
+        for (const std::string& field : splitTokens(color.value, " \t\n\v\f\r")) {
             double value = readDouble(field);
             value = color.kind == ColorKind::Cmyk ? value * tint : 1.0 - tint * (1.0 - value);
             // Appended piece by piece: g++ 12 warns (-Wrestrict) on the concatenated temporary.

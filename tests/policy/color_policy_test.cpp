@@ -144,6 +144,39 @@ TEST(ColorOperators, ConvertedColoursAndOutputColours) {
     EXPECT_EQ(outputColorOperators(custom, "", false), "");
 }
 
+// An input ink's tint thins the colour it maps to; a CMYK value written with
+// tabs or line feeds keeps its four components.
+TEST(ColorOperators, TintedColours) {
+    struct Case {
+        const char* name;
+        ColorKind kind;
+        std::string value;
+        float tint;
+        double inputTint;
+        std::string operators;
+    };
+    const Case cases[] = {
+        {"SpotAtTheProductOfTints", ColorKind::Spot, "", 0.5f, 0.5, "/Ink cs 0.250000 scn"},
+        {"CmykScaled", ColorKind::Cmyk, "1 0.5 0 0", 1.0f, 0.5, "0.5000 0.2500 0.0000 0.0000 k"},
+        {"CmykWithATabAndALineFeed", ColorKind::Cmyk, "1\t0.5 0\n0", 1.0f, 0.5,
+         "0.5000 0.2500 0.0000 0.0000 k"},
+        {"RgbMixedWithWhite", ColorKind::Rgb, "0.0000 1.0000 0.5000", 1.0f, 0.5,
+         "0.5000 1.0000 0.7500 rg"},
+        {"NoInkStaysNoInk", ColorKind::Null, "0.0 0.0 0.0 0.0", 1.0f, 0.5, "0.0 0.0 0.0 0.0 k"},
+        {"TintOutsideRangeIsClamped", ColorKind::Cmyk, "0 0 0 1", 1.0f, 2.0,
+         "0.0000 0.0000 0.0000 1.0000 k"},
+    };
+    for (const Case& c : cases) {
+        ColorSpec color;
+        color.kind = c.kind;
+        color.value = c.value;
+        color.name = "Ink";
+        color.tint = c.tint;
+        EXPECT_EQ(outputColorOperators(tintedColor(color, c.inputTint), "Ink", false), c.operators)
+            << c.name;
+    }
+}
+
 // Where only process colours can be written, a spot colour is its CMYK at its tint.
 TEST(ColorOperators, ProcessComponents) {
     SpotColorTable inks;
