@@ -179,6 +179,13 @@ struct CmykConversion::State {
         return &found->second;
     }
 
+    // The new source of a key's `slot`, or kDeviceRgb with why not in `problem`.
+    ColorSource adopt(ColorSource& slot, Profile profile, std::string& problem) {
+        problem = addSource(std::move(profile));
+        if (problem.empty()) slot = static_cast<ColorSource>(sources.size() - 1);
+        return slot;
+    }
+
     // Empty when the source can convert; else why not.
     std::string addSource(Profile profile) {
         Source source;
@@ -360,9 +367,7 @@ ColorSource CmykConversion::iccSource(uint64_t key, const ProfileReader& readPro
         problem = "its profile is " + signatureText(cmsGetColorSpace(profile.get())) + ", not RGB";
         return kDeviceRgb;
     }
-    problem = state_->addSource(std::move(profile));
-    if (problem.empty()) *found = static_cast<ColorSource>(state_->sources.size() - 1);
-    return *found;
+    return state_->adopt(*found, std::move(profile), problem);
 }
 
 ColorSource CmykConversion::calRgbSource(uint64_t key, const ParameterReader& readParameters,
@@ -376,9 +381,7 @@ ColorSource CmykConversion::calRgbSource(uint64_t key, const ParameterReader& re
         problem = "its white point, gamma or matrix is out of range";
         return kDeviceRgb;
     }
-    problem = state_->addSource(std::move(profile));
-    if (problem.empty()) *found = static_cast<ColorSource>(state_->sources.size() - 1);
-    return *found;
+    return state_->adopt(*found, std::move(profile), problem);
 }
 
 std::array<double, 4> CmykConversion::fractions(double red, double green, double blue,
@@ -393,14 +396,12 @@ void CmykConversion::row(const float* rgb, size_t count, uint8_t* cmyk, ColorSou
 }
 
 std::string CmykConversion::operands(double red, double green, double blue, ColorSource source) {
-    if (!state_) return convertedCmykOperands(red, green, blue);
-    std::array<double, 4> ink = fractions(red, green, blue, source);
-    return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", ink[0], ink[1], ink[2], ink[3]);
+    return cmykOperands(fractions(red, green, blue, source));
 }
 
 std::string CmykConversion::color(double red, double green, double blue, bool stroke,
                                   ColorSource source) {
-    return operands(red, green, blue, source) + (stroke ? " K" : " k");
+    return cmykColor(fractions(red, green, blue, source), stroke);
 }
 
 }  // namespace tint

@@ -34,13 +34,20 @@ void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk) {
     }
 }
 
-std::string convertedCmykOperands(double r, double g, double b) {
-    std::array<double, 4> ink = cmykFractions(r, g, b);
+std::string cmykOperands(const std::array<double, 4>& ink) {
     return formatText("%0.4lf %0.4lf %0.4lf %0.4lf", ink[0], ink[1], ink[2], ink[3]);
 }
 
+std::string cmykColor(const std::array<double, 4>& ink, bool stroke) {
+    return cmykOperands(ink) + (stroke ? " K" : " k");
+}
+
+std::string convertedCmykOperands(double r, double g, double b) {
+    return cmykOperands(cmykFractions(r, g, b));
+}
+
 std::string convertedColor(double red, double green, double blue, bool stroke) {
-    return convertedCmykOperands(red, green, blue) + (stroke ? " K" : " k");
+    return cmykColor(cmykFractions(red, green, blue), stroke);
 }
 
 ColorSpec tintedColor(const ColorSpec& color, double tint) {

@@ -23,7 +23,12 @@ std::array<double, 4> cmykFractions(double red, double green, double blue);
 // CMYK bytes (four each, rounded): images convert a row per call.
 void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk);
 
-// The DeviceCMYK operands ("%0.4lf" each) that a converted RGB colour gets.
+// Four CMYK fractions as DeviceCMYK operands ("%0.4lf" each), and with "K"
+// (stroke) or "k": the text every converted colour gets.
+std::string cmykOperands(const std::array<double, 4>& ink);
+std::string cmykColor(const std::array<double, 4>& ink, bool stroke);
+
+// The DeviceCMYK operands that a converted RGB colour gets.
 std::string convertedCmykOperands(double red, double green, double blue);
 
 // The converted colour's operator: its operands and "K" (stroke) or "k".
