@@ -63,15 +63,17 @@ ColorSource calRgbSource(QPDFObjectHandle space, QPDFObjectHandle dict, RunConte
     return run.conversion.calRgbSource(key, read, problem);
 }
 
-}  // namespace
+// A pattern space's base may be indexed, and an indexed space's base is the
+// colour space: bases deeper than that (a space that names itself) are not.
+constexpr int kMaxBaseDepth = 2;
 
-ColorSource colorSourceOf(QPDFObjectHandle space, RunContext& run) {
+ColorSource sourceOf(QPDFObjectHandle space, RunContext& run, int depth) {
     if (!run.conversion.usesProfile() || !space.isArray() || space.getArrayNItems() < 2 ||
         !space.getArrayItem(0).isName())
         return kDeviceRgb;
     std::string family = space.getArrayItem(0).getName();
     if (family == "/Indexed" || family == "/I" || family == "/Pattern")
-        return colorSourceOf(space.getArrayItem(1), run);
+        return depth < kMaxBaseDepth ? sourceOf(space.getArrayItem(1), run, depth + 1) : kDeviceRgb;
     std::string problem;
     ColorSource source = kDeviceRgb;
     QPDFObjectHandle body = space.getArrayItem(1);
@@ -89,6 +91,12 @@ ColorSource colorSourceOf(QPDFObjectHandle space, RunContext& run) {
                            family.c_str() + 1, what.c_str(), problem.c_str());
     }
     return source;
+}
+
+}  // namespace
+
+ColorSource colorSourceOf(QPDFObjectHandle space, RunContext& run) {
+    return sourceOf(space, run, 0);
 }
 
 }  // namespace tint

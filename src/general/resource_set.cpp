@@ -69,9 +69,16 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     if (family == "/Pattern") return SpaceKind::Pattern;
     if (family == "/Separation" && space.getArrayNItems() >= 2 && space.getArrayItem(1).isName())
         return SpaceKind::Separation;
-    if ((family == "/Indexed" || family == "/I") && space.getArrayNItems() >= 2)
-        return kindOfSpaceObject(space.getArrayItem(1)) == SpaceKind::Rgb ? SpaceKind::IndexedRgb
-                                                                          : SpaceKind::Other;
+    if ((family == "/Indexed" || family == "/I") && space.getArrayNItems() >= 2) {
+        // A base is never itself indexed; one that is (or names the space
+        // itself) is not followed.
+        QPDFObjectHandle base = space.getArrayItem(1);
+        bool indexedBase = base.isArray() && base.getArrayNItems() > 0 &&
+                           (base.getArrayItem(0).isNameAndEquals("/Indexed") ||
+                            base.getArrayItem(0).isNameAndEquals("/I"));
+        return !indexedBase && kindOfSpaceObject(base) == SpaceKind::Rgb ? SpaceKind::IndexedRgb
+                                                                         : SpaceKind::Other;
+    }
     if (family == "/ICCBased" && space.getArrayNItems() >= 2) {
         QPDFObjectHandle profile = space.getArrayItem(1);
         if (!profile.isStream()) return SpaceKind::Other;

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "the content has no place to divide it within 64 MiB", "", "ulimit -v 1048576"},
         // Rewriting breaks a signature: said, and the page is recoloured.
         InputCase{"Signed", madeFault("signed"), "", "The input is signed (field Signature1)"},
+        // Found in review: a space named as its own base was followed for ever.
+        InputCase{"SpacesThatAreTheirOwnBase", madeFault("self-based-spaces"), "", ""},
         // A few kilobytes of forms painted in states that multiply with depth.
         InputCase{"FormsPaintedInEverNewWays", madeFault("nested-forms"),
                   "is painted in too many different ways to recolour", "", "ulimit -v 1048576"}),

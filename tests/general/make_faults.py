@@ -153,6 +153,23 @@ def indexed_rgb(pdf):
          pikepdf.Dictionary(ColorSpace=pikepdf.Dictionary(X=space)))
 
 
+def self_based_spaces(pdf):
+    """An indexed space and a pattern space each named as their own base, used
+    for fills and an image, beside a red fill: following the base never ends."""
+    indexed = pdf.make_indirect(pikepdf.Array([pikepdf.Name.Indexed]))
+    indexed.append(indexed)
+    indexed.append(1)
+    indexed.append(pikepdf.String(b"\0\0\xff\xff\0\0"))
+    pattern = pdf.make_indirect(pikepdf.Array([pikepdf.Name.Pattern]))
+    pattern.append(pattern)
+    image = pdf.make_stream(b"\0\1", Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Image, Width=2,
+                            Height=1, BitsPerComponent=8, ColorSpace=indexed)
+    page(pdf, b"/L cs 1 sc 10 10 40 40 re f /P cs 0 0 1 sc 10 60 40 30 re f\n"
+              b"q 40 0 0 20 50 10 cm /Im Do Q 1 0 0 rg 60 60 30 30 re f\n",
+         pikepdf.Dictionary(ColorSpace=pikepdf.Dictionary(L=indexed, P=pattern),
+                            XObject=pikepdf.Dictionary(Im=image)))
+
+
 def widget_fields(pdf):
     """Form fields a reader redraws from /DA and /MK: a text field whose widget
     has its own (blue text, red border, green background), and a widget that
@@ -189,6 +206,7 @@ FAULTS = {
     "flate-bomb": flate_bomb,
     "nested-forms": nested_forms,
     "signed": signed,
+    "self-based-spaces": self_based_spaces,
 }
 
 

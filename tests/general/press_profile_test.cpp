@@ -207,6 +207,27 @@ TEST(PressProfile, ProfilesThatCannotBeUsedStopTheRun) {
     }
 }
 
+// A space named as its own base ends as DeviceRGB when its source is looked
+// up, as it does without a profile.
+TEST(PressProfile, SpacesThatAreTheirOwnBaseConvertAsDeviceRgb) {
+    TINT_NEED(missingPressProfile() + missingCommands({"qpdf"}) +
+              missingPythonModules({"pikepdf"}));
+    TempDir dir;
+    std::string made;
+    ASSERT_EQ(runCommand("/usr/bin/python3 '" + std::string(TINT_SOURCE_DIR) +
+                             "/tests/general/make_faults.py' self-based-spaces '" +
+                             (dir / "input.pdf").string() + "'",
+                         made),
+              0)
+        << made;
+    writeFile(dir / "press.xml", conversionConfig(kPress));
+    ToolResult run = runToolBinary({"input.pdf", "press.xml", "out.pdf"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(errorLines(run.log).empty()) << run.log;
+    std::string report;
+    EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+}
+
 TEST(PressProfile, CheckNamesTheProfile) {
     TINT_NEED(missingPressProfile());
     TempDir dir;
