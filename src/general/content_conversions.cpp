@@ -51,7 +51,11 @@ void ContentRecolor::paintShading() {
     if (operands_.size() != 1 || operands_[0].kind != TokenKind::Name) return;
     std::string name = decodeName(text(operands_[0]));
     QPDFObjectHandle shading = resources_.resource("/Shading", name);
-    if (!paintsRgb(shading)) return;
+    if (!paintsRgb(shading)) {
+        noteInks(paintedSpace(shading));
+        renameInks("/Shading", name, shading);
+        return;
+    }
     ShadingRecolor* shadings = forms_ != nullptr ? forms_->shadings : nullptr;
     QPDFObjectHandle copy =
         shadings != nullptr ? shadings->convert(shading) : QPDFObjectHandle::newNull();
@@ -70,6 +74,51 @@ bool ContentRecolor::convertShadingPattern(const std::string& name, QPDFObjectHa
     if (copy.isNull()) return false;
     resources_.replace("/Pattern", name, copy);
     return true;
+}
+
+// The copy paints the configured inks wherever the name is painted.
+void ContentRecolor::renameInks(const char* category, const std::string& name,
+                                QPDFObjectHandle object) {
+    InkRename* renames = forms_ != nullptr ? forms_->renames : nullptr;
+    if (renames == nullptr || object.isNull()) return;
+    std::string kind = std::string(category) == "/XObject"   ? "Image"
+                       : std::string(category) == "/Pattern" ? "Pattern"
+                                                             : "Shading";
+    std::string what = object.isIndirect()
+                           ? kind + " (object " + std::to_string(object.getObjectID()) + ")"
+                           : kind + " /" + name;
+    InkRename::Result result = kind == "Pattern" ? renames->pattern(object, what)
+                                                 : renames->painted(object, what);
+    if (!result.copy.isNull()) resources_.replace(category, name, result.copy);
+    countRenamed(result);
+}
+
+// A DeviceN space (or one indexed on input inks) selected by cs or CS.
+void ContentRecolor::renameSpace(const std::string& name) {
+    InkRename* renames = forms_ != nullptr ? forms_->renames : nullptr;
+    if (renames == nullptr) return;
+    auto [seen, first] = renamedSpaces_.try_emplace(name);
+    if (first) {
+        QPDFObjectHandle space = resources_.resource("/ColorSpace", name);
+        if (space.isNull()) return;
+        std::string what =
+            space.isIndirect()
+                ? "Colour space (object " + std::to_string(space.getObjectID()) + ")"
+                : "Colour space /" + name;
+        seen->second = renames->space(space, what);
+        if (!seen->second.copy.isNull())
+            resources_.replace("/ColorSpace", name, seen->second.copy);
+    }
+    countRenamed(seen->second);
+}
+
+// Each renamed ink counts as mapped, at full tint, where it is painted; one
+// kept still uses its entry.
+void ContentRecolor::countRenamed(const InkRename::Result& result) {
+    uint32_t alpha = alphaByte(state_.fillOpacity);
+    for (uint32_t ink : result.inks)
+        counts_.tally.count(Resolution::Mapped, spotKey(alpha, ink, 255), false);
+    for (uint32_t ink : result.kept) counts_.tally.meet(spotKey(alpha, ink, 255));
 }
 
 }  // namespace tint

@@ -329,10 +329,13 @@ uint32_t ContentRecolor::inkOf(std::string_view space) {
     return found == run_.config.inputInkIndex.end() ? 0 : found->second;
 }
 
-void ContentRecolor::noteInks(std::string_view space) {
-    QPDFObjectHandle object = resources_.colorSpaceObject(decodeName(space));
-    if (!object.isArray() || object.getArrayNItems() < 2) return;
+void ContentRecolor::noteInks(QPDFObjectHandle object, bool base) {
+    if (!recordUses_ || !object.isArray() || object.getArrayNItems() < 2) return;
     QPDFObjectHandle family = object.getArrayItem(0), names = object.getArrayItem(1);
+    if (!base && (family.isNameAndEquals("/Indexed") || family.isNameAndEquals("/I"))) {
+        noteInks(names, true);
+        return;
+    }
     if (family.isNameAndEquals("/Separation") && names.isName()) {
         counts_.inks.insert(names.getName().substr(1));
     } else if (family.isNameAndEquals("/DeviceN") && names.isArray()) {
@@ -399,8 +402,9 @@ void ContentRecolor::setSpace(Slot& slot, bool stroke, size_t end) {
         initial[0] = 1.0;
         if (slot.ink != 0) setColor(slot, stroke, operandsStart_, end, KeyModel::Spot, initial);
     }
-    if (recordUses_ && (kind == SpaceKind::Separation || kind == SpaceKind::Other))
-        noteInks(operand);
+    if (kind == SpaceKind::Other) renameSpace(name);
+    if (kind == SpaceKind::Separation || kind == SpaceKind::Other)
+        noteInks(resources_.colorSpaceObject(name));
 }
 
 // The RGB colour an sc/scn in the slot's space paints, and the uncoloured

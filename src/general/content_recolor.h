@@ -17,6 +17,7 @@
 #include "general/content_ops.h"
 #include "general/content_splice.h"
 #include "general/operand_memo.h"
+#include "general/ink_rename.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 #include "policy/cmyk_conversion.h"
@@ -207,8 +208,9 @@ class ContentRecolor {
     }
     // The input ink of a Separation space an entry names; 0 for none.
     uint32_t inkOf(std::string_view space);
-    // An inventory's note of the inks a space paints with.
-    void noteInks(std::string_view space);
+    // An inventory's note of the inks a space paints with (`base`: the base
+    // of an indexed space, which is not followed further).
+    void noteInks(QPDFObjectHandle space, bool base = false);
     // Whether the output may paint the side otherwise than the input: a
     // colour only an inventory keys stays as it is.
     bool changes(const Need& side) const { return side.keyed && mapsModel(keyModel(side.key)); }
@@ -254,6 +256,11 @@ class ContentRecolor {
     void endInlineImage(const ContentToken& word);
     void paintShading();
     bool convertShadingPattern(const std::string& name, QPDFObjectHandle pattern);
+    // Images, shadings and colour spaces in input inks that entries rename
+    // (content_conversions.cpp).
+    void renameInks(const char* category, const std::string& name, QPDFObjectHandle object);
+    void renameSpace(const std::string& name);
+    void countRenamed(const InkRename::Result& result);
     void paintStencil(size_t start);
 
     uint32_t intern(const std::string& text);
@@ -282,6 +289,8 @@ class ContentRecolor {
     size_t imageStart_ = 0;  // where the last BI begins
     size_t imageDictStart_ = 0, imageDictEnd_ = 0;  // its dictionary, up to ID
     bool imageRgb_ = false;                         // it paints an RGB image
+    // Colour spaces renameSpace saw, and what it did with their input inks.
+    std::map<std::string, InkRename::Result> renamedSpaces_;
     std::string inheritedTexts_[4];                 // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
     mutable OperandMemo numbers_;

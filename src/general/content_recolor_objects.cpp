@@ -115,6 +115,10 @@ void ContentRecolor::paintXObject() {
         paintStencil(operandsStart_);
     else if (paintsRgb(dict))
         paintImage(object);
+    else {
+        noteInks(paintedSpace(object));
+        renameInks("/XObject", decodeName(text(operands_[0])), object);
+    }
 }
 
 void ContentRecolor::paintForm(QPDFObjectHandle form) {
@@ -143,8 +147,13 @@ void ContentRecolor::setPattern(Slot& slot) {
     if (!dict.isDictionary()) return;
     QPDFObjectHandle type = dict.getKey("/PatternType");
     if (type.isInteger() && type.getIntValue() == 2) {
-        slot.rgbShading = paintsRgb(dict.getKey("/Shading")) &&
-                          !convertShadingPattern(decodeName(text(operand)), pattern);
+        std::string name = decodeName(text(operand));
+        if (!paintsRgb(dict.getKey("/Shading"))) {
+            noteInks(paintedSpace(dict.getKey("/Shading")));
+            renameInks("/Pattern", name, pattern);
+            return;
+        }
+        slot.rgbShading = !convertShadingPattern(name, pattern);
         return;
     }
     QPDFObjectHandle paint = dict.getKey("/PaintType");

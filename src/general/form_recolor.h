@@ -16,6 +16,7 @@ namespace tint {
 
 class ImageRecolor;
 class InkNames;
+class InkRename;
 class ResourceSet;
 class ShadingRecolor;
 class RunContext;
@@ -59,6 +60,9 @@ class FormRecolor {
     // shadings painted; forms' transparency groups then blend in CMYK too.
     ImageRecolor* images = nullptr;
     ShadingRecolor* shadings = nullptr;
+    // Set when entries name input inks: what renames them in images,
+    // shadings and DeviceN colours.
+    InkRename* renames = nullptr;
 
   private:
     static constexpr size_t kMaxDepth = 32;

@@ -18,6 +18,7 @@
 #include "general/form_recolor.h"
 #include "general/image_recolor.h"
 #include "general/ink_names.h"
+#include "general/ink_rename.h"
 #include "general/output_intent.h"
 #include "general/output_pipeline.h"
 #include "general/page_stream.h"
@@ -182,6 +183,8 @@ int runGeneralEngine(RunContext& run, const std::string& inputPath, const std::s
             forms.images = &*images;
             forms.shadings = &*shadings;
         }
+        std::optional<InkRename> renames;
+        if (InkRename::wanted(run)) forms.renames = &renames.emplace(pdf, run, inks);
         forms.recordUses = kept != nullptr;
         if (!recolorPages(pdf, *input, run, inputPath, selection, annotations,
                           std::make_shared<PieceStore>(), forms, work))
@@ -246,6 +249,9 @@ bool generalInventory(RunContext& run, const std::string& inputPath, const PageS
         InkNames inks(pdf, run);
         FormRecolor forms(pdf, run, inks, fileSize(inputPath));
         forms.recordUses = true;
+        // Renamed inks count as the run counts them, and kept ones are named.
+        std::optional<InkRename> renames;
+        if (InkRename::wanted(run)) forms.renames = &renames.emplace(pdf, run, inks);
         if (!recolorPages(pdf, *input, run, inputPath, selection, annotations, nullptr, forms,
                           work))
             return false;

@@ -93,10 +93,13 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space) {
     return SpaceKind::Other;
 }
 
-bool paintsRgb(QPDFObjectHandle object) {
+QPDFObjectHandle paintedSpace(QPDFObjectHandle object) {
     if (object.isStream()) object = object.getDict();
-    if (!object.isDictionary()) return false;
-    QPDFObjectHandle space = object.getKey("/ColorSpace");
+    return object.isDictionary() ? object.getKey("/ColorSpace") : QPDFObjectHandle::newNull();
+}
+
+bool paintsRgb(QPDFObjectHandle object) {
+    QPDFObjectHandle space = paintedSpace(object);
     if (space.isArray() && space.getArrayNItems() >= 2 && space.getArrayItem(0).isName()) {
         std::string family = space.getArrayItem(0).getName();
         if (family == "/Indexed" || family == "/I") space = space.getArrayItem(1);

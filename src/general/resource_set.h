@@ -26,6 +26,8 @@ SpaceKind kindOfSpaceObject(QPDFObjectHandle space);
 // Whether an image or shading (its dictionary or stream) paints in an RGB
 // space, an indexed one on an RGB base included.
 bool paintsRgb(QPDFObjectHandle object);
+// The /ColorSpace of an image or shading; null when it has none.
+QPDFObjectHandle paintedSpace(QPDFObjectHandle object);
 
 struct StateFacts {
     bool known = false;       // the name is in the resources' /ExtGState

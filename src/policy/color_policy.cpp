@@ -57,6 +57,7 @@ void ColorTally::add(const ColorTally& other) {
         keys_[i].insert(other.keys_[i]);
         paintings_[i] += other.paintings_[i];
     }
+    met_.insert(other.met_);
     rgbErrorPaintings_ += other.rgbErrorPaintings_;
 }
 
@@ -77,6 +78,7 @@ std::string lineEngineDeviceKeys(size_t entries) {
 std::vector<ColorKey> ColorTally::allKeys() const {
     std::vector<ColorKey> all;
     for (const ColorKeySet& keys : keys_) keys.appendTo(all);
+    met_.appendTo(all);
     return all;
 }
 

@@ -81,6 +81,9 @@ class ColorTally {
     void count(const ColorDecision& decision, ColorKey key) {
         count(decision.resolution, key, decision.rgbErrorColor);
     }
+    // A key an entry names that the page paints in a way no resolution
+    // counts (an input ink an image keeps): the entry is not unused.
+    void meet(ColorKey key) { met_.insert(key); }
     void add(const ColorTally& other);
     size_t keys(Resolution resolution) const { return keys_[size_t(resolution)].size(); }
     size_t paintings(Resolution resolution) const { return paintings_[size_t(resolution)]; }
@@ -91,6 +94,7 @@ class ColorTally {
 
   private:
     std::array<ColorKeySet, 3> keys_;
+    ColorKeySet met_;
     std::array<size_t, 3> paintings_{};
     size_t rgbErrorPaintings_ = 0;
 };

@@ -145,3 +145,83 @@ TEST(DeviceKeyFiles, InputInksRenamedOrConverted) {
     EXPECT_NE(listed.outputText.find("ink \"Gold\"  unmapped"), std::string::npos)
         << listed.outputText;
 }
+
+namespace {
+
+// What a page paints in input inks without a colour operator: an image and a
+// shading in "PANTONE 300 C", and a DeviceN area in it and "Gold"; `marked`
+// paints the same areas in blue.
+std::string paintedInkPage(bool marked) {
+    const std::string separation =
+        "[/Separation (PANTONE 300 C) /DeviceCMYK {dup 0.6 mul 0 0 4 -1 roll}]";
+    // A mask of the image's size covers the same pixels as the image.
+    if (marked)
+        return "%!PS\n<< /PageSize [200 60] >> setpagedevice\n0 0 1 setrgbcolor\n"
+               "/ones 512 string def 0 1 511 { ones exch 255 put } for\n"
+               "gsave 10 10 translate 50 40 scale 64 64 true [64 0 0 64 0 0] {ones} imagemask "
+               "grestore 70 10 50 40 rectfill 130 10 50 40 rectfill\nshowpage\n";
+    // Tints from 0.5 to 1, in an image large enough to be an XObject.
+    return "%!PS\n<< /PageSize [200 60] >> setpagedevice\n/samples 4096 string def\n"
+           "0 1 4095 { samples exch dup 32 idiv 128 add put } for\n" +
+           separation +
+           " setcolorspace gsave 10 10 translate 50 40 scale << /ImageType 1 /Width 64 /Height 64"
+           " /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [64 0 0 64 0 0]"
+           " /DataSource samples >> image grestore\n"
+           "gsave 70 10 50 40 rectclip << /ShadingType 2 /ColorSpace " +
+           separation +
+           " /Coords [70 0 120 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.3] /C1 [1]"
+           " /N 1 >> /Extend [true true] >> shfill grestore\n"
+           "[/DeviceN [(PANTONE 300 C) (Gold)] /DeviceCMYK {pop dup 0.6 mul 0 0 4 -1 roll}]"
+           " setcolorspace 1 0.5 setcolor 130 10 50 40 rectfill\nshowpage\n";
+}
+
+}  // namespace
+
+// Images, shadings and DeviceN colours take the ink an entry renames theirs
+// to; an entry that asks for more than another ink leaves them theirs, and says so.
+TEST(DeviceKeyFiles, InputInksRenamedInImagesShadingsAndDeviceN) {
+    TINT_NEED(missingCommands({"gs", "qpdf"}));
+    TINT_NEED(missingPythonModules({"numpy", "PIL"}));
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "inks", paintedInkPage(false)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "marked", paintedInkPage(true)));
+    const std::string spots =
+        "<SpotColors><SpotColor name=\"Press Blue\" color=\"cmyk(1,0.6,0,0)\"/></SpotColors>";
+    const std::string entry = "<ColorMapEntry spotName=\"PANTONE 300 C\">";
+    writeFile(dir / "rename.xml", "<PdfConfig>" + spots + "<ColorMap>" + entry +
+                                      "<Color type=\"spot\" name=\"Press Blue\"/></ColorMapEntry>"
+                                      "</ColorMap></PdfConfig>\n");
+    writeFile(dir / "half.xml",
+              "<PdfConfig>" + spots + "<ColorMap>" + entry +
+                  "<Color type=\"spot\" name=\"Press Blue\" tint=\"0.5\"/></ColorMapEntry>"
+                  "</ColorMap></PdfConfig>\n");
+
+    ToolResult run = runToolBinary({"inks.pdf", "rename.xml", "out.pdf"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.log << run.errorText;
+    EXPECT_TRUE(errorLines(run.log).empty()) << run.log;
+    EXPECT_EQ(run.log.find("Warning"), std::string::npos) << run.log;
+    std::string report;
+    EXPECT_TRUE(qpdfCheck(dir / "out.pdf", report)) << report;
+    std::string messages;
+    std::map<std::string, double> plates = separations(dir / "out.pdf", dir.path(), messages);
+    EXPECT_EQ(plates.count("PANTONE 300 C"), 0u) << messages;
+    EXPECT_GT(plates["Gold"], 0.0) << messages;
+    Verdict verdict = plateMatches(dir / "out.pdf", "Press Blue", dir / "marked.pdf", "0000FF");
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+
+    // tint_colors counts the renamed ink as mapped.
+    ToolResult listed =
+        runToolBinary({"inks.pdf", "rename.xml"}, dir.path(), "", TINT_COLORS_BINARY);
+    EXPECT_EQ(listed.status, 0) << listed.errorText;
+    EXPECT_EQ(listed.errorText.find("matches no colour"), std::string::npos) << listed.errorText;
+
+    fs::remove(run.logFiles.front());
+    ToolResult half = runToolBinary({"inks.pdf", "half.xml", "half.pdf"}, dir.path());
+    ASSERT_EQ(half.status, 0) << half.log << half.errorText;
+    EXPECT_EQ(half.log.find("matches no colour"), std::string::npos) << half.log;
+    for (const char* what : {"Image (object", "Pattern (object", "Colour space"})
+        EXPECT_NE(half.log.find(std::string("Warning: ") + what), std::string::npos)
+            << what << " in " << half.log;
+    plates = separations(dir / "half.pdf", dir.path(), messages);
+    EXPECT_GT(plates["PANTONE 300 C"], 0.0) << messages;
+}

@@ -1,0 +1,55 @@
+// Input inks renamed where a page paints them without a colour operator:
+// the Separation or DeviceN space of an image, a shading or a DeviceN colour
+// takes the ink a spotName entry maps it to, each object once for the run.
+#pragma once
+
+#include <map>
+#include <qpdf/QPDF.hh>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tint {
+
+class InkNames;
+class RunContext;
+
+class InkRename {
+  public:
+    InkRename(QPDF& pdf, RunContext& run, InkNames& inks) : pdf_(pdf), run_(run), inks_(inks) {}
+
+    // Whether the configuration names any input ink.
+    static bool wanted(const RunContext& run);
+
+    struct Result {
+        QPDFObjectHandle copy = QPDFObjectHandle::newNull();  // null: unchanged
+        std::vector<uint32_t> inks;  // the input inks renamed, by the configuration's index
+        std::vector<uint32_t> kept;  // those an entry names but that stay
+        std::string why;             // why they stay
+    };
+    // `space` (a Separation, DeviceN or Indexed space on one of them) with
+    // its inks renamed; unchanged when none is, or when it cannot be (a
+    // warning then names `what`).
+    Result space(QPDFObjectHandle space, const std::string& what);
+    // An image or shading, stream or dictionary, whose /ColorSpace has
+    // renamed inks: a copy that paints them.
+    Result painted(QPDFObjectHandle object, const std::string& what);
+    // A shading pattern whose shading has renamed inks: a copy.
+    Result pattern(QPDFObjectHandle pattern, const std::string& what);
+
+  private:
+    // The configured ink that `ink` is painted in instead; empty when no
+    // entry names it, or when its entry asks for more than another ink at
+    // full tint (`reason` then says what).
+    std::string target(const std::string& ink, std::string& reason, Result& result);
+    Result renamedSpace(QPDFObjectHandle space, std::string& reason, int depth);
+    Result deviceN(QPDFObjectHandle space, std::string& reason);
+
+    QPDF& pdf_;
+    RunContext& run_;
+    InkNames& inks_;
+    std::map<QPDFObjGen, Result> done_;
+    std::set<std::string> warned_;
+};
+
+}  // namespace tint
