@@ -18,7 +18,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The schema's version: a reader can tell a report it knows.
-constexpr int kReportVersion = 2;
+constexpr int kReportVersion = 3;
 
 Json optionalText(const std::string* text) {
     return text ? Json(*text) : Json(nullptr);
@@ -131,6 +131,11 @@ std::string reportText(const RunContext& run, const RunSummary& summary, const R
     std::vector<std::string> inks = summary.inks;
     std::sort(inks.begin(), inks.end());
     report["inks"] = std::move(inks);
+    Json inputInks = Json::array();
+    for (const std::string& ink : summary.inputInks)
+        inputInks.push_back(
+            Json{{"name", ink}, {"namedByEntry", run.config.inputInkIndex.count(ink) != 0}});
+    report["inputInks"] = std::move(inputInks);
     report["totals"] = Json{{"pages", summary.pages.size()},
                             {"colorsMapped", summary.colors.keys(Resolution::Mapped)},
                             {"colorsConverted", summary.colors.keys(Resolution::Converted)},

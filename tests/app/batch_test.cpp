@@ -82,7 +82,7 @@ TEST(Batch, ThirtyFilesWithOptionsEachRowFromItsReport) {
             << file;
         EXPECT_NE(readFile(dir / "out/logs" / (file + ".log")).find("Info: Output:"),
                   std::string::npos);
-        EXPECT_NE(readFile(dir / "out/reports" / (file + ".json")).find("\"report\": 2"),
+        EXPECT_NE(readFile(dir / "out/reports" / (file + ".json")).find("\"report\": 3"),
                   std::string::npos);
     }
     EXPECT_FALSE(fs::exists(dir / "out/broken.pdf"));

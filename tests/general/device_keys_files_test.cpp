@@ -209,11 +209,14 @@ TEST(DeviceKeyFiles, InputInksRenamedInImagesShadingsAndDeviceN) {
     Verdict verdict = plateMatches(dir / "out.pdf", "Press Blue", dir / "marked.pdf", "0000FF");
     EXPECT_EQ(verdict.status, 0) << verdict.output;
 
-    // tint_colors counts the renamed ink as mapped.
-    ToolResult listed =
-        runToolBinary({"inks.pdf", "rename.xml"}, dir.path(), "", TINT_COLORS_BINARY);
+    // tint_colors counts the renamed ink as mapped and lists the input's inks.
+    ToolResult listed = runToolBinary({"--json", "inks.pdf", "rename.xml"}, dir.path(), "",
+                                      TINT_COLORS_BINARY);
     EXPECT_EQ(listed.status, 0) << listed.errorText;
     EXPECT_EQ(listed.errorText.find("matches no colour"), std::string::npos) << listed.errorText;
+    for (const char* ink : {"\"name\": \"PANTONE 300 C\",\n      \"namedByEntry\": true",
+                            "\"name\": \"Gold\",\n      \"namedByEntry\": false"})
+        EXPECT_NE(listed.outputText.find(ink), std::string::npos) << ink << listed.outputText;
 
     fs::remove(run.logFiles.front());
     ToolResult half = runToolBinary({"inks.pdf", "half.xml", "half.pdf"}, dir.path());
