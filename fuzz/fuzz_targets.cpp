@@ -161,6 +161,19 @@ void fuzzGeneralRun(const uint8_t* data, size_t size) {
     run.config = exampleConfiguration();
     // Converting too, so every RGB colour of a page is rewritten.
     run.config.cmykConversion = true;
+    // Input inks, one renamed (in images, shadings and DeviceN colours
+    // too) and one converted.
+    ColorSpec renamed, converted;
+    renamed.kind = ColorKind::Spot;
+    renamed.name = "ChartBlue";
+    converted.kind = ColorKind::Cmyk;
+    converted.value = "0 1 0 0";
+    for (const char* ink : {"PANTONE 300 C", "Gold"}) {
+        run.config.inputInkIndex[ink] = static_cast<uint32_t>(run.config.inputInks.size());
+        run.config.inputInks.push_back(ink);
+    }
+    run.config.rgbColorMap[spotKey(0, 1, 0)] = {renamed};
+    run.config.rgbColorMap[spotKey(0, 2, 0)] = {converted};
     std::string input = writeScratch("general-in.pdf", data, size);
     // Every page, with its forms and annotations.
     PageSelection pages;
