@@ -3,11 +3,16 @@
 
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
+
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tint {
 
 namespace {
+
+constexpr size_t kStoreBlock = size_t(8) << 20;
 
 void write(Pipeline& to, std::string_view bytes) {
     // Pipelines take bytes they do not change through a non-const pointer.
@@ -33,16 +38,39 @@ size_t PieceStore::add(std::string bytes) {
         spilled_ += static_cast<long>(bytes.size());
     } else {
         inMemory_ += bytes.size();
-        piece.bytes = std::move(bytes);
+        // A large piece (an image) has paid for its pages already, and a
+        // copy would hold it twice.
+        if (bytes.size() >= kStoreBlock / 4) {
+            piece.own = std::move(bytes);
+        } else {
+            piece.bytes = keep(bytes);
+        }
     }
     pieces_.push_back(std::move(piece));
     return pieces_.size() - 1;
 }
 
+// The rest of a block that cannot take a piece stays unused: at most a
+// piece's size in a block many pieces long.
+const char* PieceStore::keep(const std::string& bytes) {
+    if (bytes.size() > room_) {
+        const size_t size = std::max(kStoreBlock, bytes.size());
+        blocks_.push_back(allocateLarge(size));
+        free_ = blocks_.back().get();
+        room_ = size;
+    }
+    char* at = free_;
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    free_ += bytes.size();
+    room_ -= bytes.size();
+    return at;
+}
+
 void PieceStore::write(size_t index, Pipeline& to) const {
     const Stored& piece = pieces_.at(index);
     if (piece.offset < 0) {
-        tint::write(to, piece.bytes);
+        tint::write(to, piece.own.empty() ? std::string_view(piece.bytes, piece.length)
+                                          : std::string_view(piece.own));
         return;
     }
     if (std::fflush(spill_) != 0 || std::fseek(spill_, piece.offset, SEEK_SET) != 0)

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/large_memory.h"
+
 namespace tint {
 
 // Pieces of the new content are about this many input bytes: small enough
@@ -34,12 +36,20 @@ class PieceStore {
 
   private:
     struct Stored {
-        std::string bytes;  // in memory, or
-        long offset = -1;   // where in the temporary file
+        const char* bytes = nullptr;  // in memory (in a block, or `own`), or
+        long offset = -1;             // where in the temporary file
         size_t length = 0;
+        std::string own;  // a large piece's bytes, kept as they came
     };
+    const char* keep(const std::string& bytes);
+
     size_t memoryBudget_;
     std::vector<Stored> pieces_;
+    // Small pieces in memory are copied into large blocks on huge pages: a
+    // fault per 2 MiB, where each piece of its own would fault in every 4 KiB.
+    std::vector<LargeMemory> blocks_;
+    char* free_ = nullptr;
+    size_t room_ = 0;
     size_t inMemory_ = 0;
     std::FILE* spill_ = nullptr;
     long spilled_ = 0;
