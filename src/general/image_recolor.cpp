@@ -24,6 +24,7 @@ namespace {
 constexpr int kJpegQuality = 90;
 // An image larger than this is left as it is rather than held decoded.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+constexpr size_t kMaxReserve = size_t(64) << 20;
 
 // The same rows to a JPEG encoder and, while it stays small enough to win,
 // to a lossless one.
@@ -200,6 +201,12 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
                          ? static_cast<size_t>(length.getIntValue())
                          : static_cast<size_t>(width * height * 3);
     std::string jpegBytes, flateBytes;
+    // Grown by doubling, a buffer would touch twice its memory; the output
+    // is near the input's size in the encoding that wins. The declared size
+    // is not trusted beyond a bound.
+    (jpeg ? jpegBytes : flateBytes)
+        .reserve(std::min({rawSize + rawSize / 2, static_cast<size_t>(width * height * 4),
+                           kMaxReserve}));
     bool decoded = false;
     bool complete = false;
     try {
