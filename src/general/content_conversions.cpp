@@ -88,6 +88,7 @@ void ContentRecolor::renameInks(const char* category, const std::string& name,
                            ? kind + " (object " + std::to_string(object.getObjectID()) + ")"
                            : kind + " /" + name;
     InkRename::Result result = kind == "Pattern" ? renames->pattern(object, what)
+                               : kind == "Image" ? renames->image(object, what)
                                                  : renames->painted(object, what);
     if (!result.copy.isNull()) resources_.replace(category, name, result.copy);
     countRenamed(result);

@@ -112,21 +112,26 @@ InkRename::Result InkRename::renamedSpace(QPDFObjectHandle space, std::string& r
     return {};
 }
 
-InkRename::Result InkRename::space(QPDFObjectHandle space, const std::string& what) {
-    Result result;
+InkRename::Result InkRename::lookup(QPDFObjectHandle space) {
     auto found = space.isIndirect() ? done_.find(space.getObjGen()) : done_.end();
-    if (found != done_.end()) {
-        result = found->second;
-    } else {
-        std::string why;
-        result = renamedSpace(space, why, 0);
-        result.why = why;
-        if (space.isIndirect()) done_.emplace(space.getObjGen(), result);
-    }
-    // Each object that keeps them is named once, however many share the space.
+    if (found != done_.end()) return found->second;
+    std::string why;
+    Result result = renamedSpace(space, why, 0);
+    result.why = why;
+    if (space.isIndirect()) done_.emplace(space.getObjGen(), result);
+    return result;
+}
+
+// Each object that keeps them is named once, however many share the space.
+void InkRename::warnKept(const std::string& what, const Result& result) {
     if (!result.why.empty() && warned_.insert(what).second)
         run_.log.logMessage(Warning, "%s keeps its input inks: %s", what.c_str(),
                             result.why.c_str());
+}
+
+InkRename::Result InkRename::space(QPDFObjectHandle space, const std::string& what) {
+    Result result = lookup(space);
+    warnKept(what, result);
     return result;
 }
 

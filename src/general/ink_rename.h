@@ -1,6 +1,8 @@
 // Input inks renamed where a page paints them without a colour operator:
 // the Separation or DeviceN space of an image, a shading or a DeviceN colour
 // takes the ink a spotName entry maps it to, each object once for the run.
+// A Separation image whose entry asks for one other colour (CMYK, RGB, a
+// spot at a tint, no ink) paints it through an indexed space instead.
 #pragma once
 
 #include <map>
@@ -34,6 +36,9 @@ class InkRename {
     // An image or shading, stream or dictionary, whose /ColorSpace has
     // renamed inks: a copy that paints them.
     Result painted(QPDFObjectHandle object, const std::string& what);
+    // An image XObject: as painted(), or a Separation image indexed on its
+    // entry's colour (ink_indexed.cpp).
+    Result image(QPDFObjectHandle image, const std::string& what);
     // A shading pattern whose shading has renamed inks: a copy.
     Result pattern(QPDFObjectHandle pattern, const std::string& what);
 
@@ -42,13 +47,19 @@ class InkRename {
     // entry names it, or when its entry asks for more than another ink at
     // full tint (`reason` then says what).
     std::string target(const std::string& ink, std::string& reason, Result& result);
+    // What renaming does to `space`, once for an indirect one; no warning.
+    Result lookup(QPDFObjectHandle space);
+    void warnKept(const std::string& what, const Result& result);
+    // A copy of a Separation image whose samples index its ink's entry
+    // colour at each tint; null (with `why`) when it cannot be.
+    QPDFObjectHandle indexedImage(QPDFObjectHandle image, uint32_t ink, std::string& why);
     Result renamedSpace(QPDFObjectHandle space, std::string& reason, int depth);
     Result deviceN(QPDFObjectHandle space, std::string& reason);
 
     QPDF& pdf_;
     RunContext& run_;
     InkNames& inks_;
-    std::map<QPDFObjGen, Result> done_;
+    std::map<QPDFObjGen, Result> done_, images_;
     std::set<std::string> warned_;
 };
 

@@ -34,9 +34,12 @@ void PrintTo(const RenameCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class InkRenameTest : public testing::TestWithParam<RenameCase> {
+// A configuration with two spot colours and five input inks: renamed,
+// renamed to the same ink, converted, renamed to a name with '#', and taken
+// at half a tint.
+class InkConfiguration {
   protected:
-    InkRenameTest() {
+    InkConfiguration() {
         pdf.emptyPDF();
         run.log.keepProblems = true;
         run.config.spotColors["Press Blue"] = SpotColor{1, 0.6f, 0, 0, "Press Blue"};
@@ -59,6 +62,8 @@ class InkRenameTest : public testing::TestWithParam<RenameCase> {
     QPDF pdf;
     RunContext run;
 };
+
+class InkRenameTest : public testing::TestWithParam<RenameCase>, protected InkConfiguration {};
 
 std::string namesOf(QPDFObjectHandle space) {
     if (space.getArrayItem(0).isNameAndEquals("/Indexed")) space = space.getArrayItem(1);
@@ -176,3 +181,69 @@ TEST_F(InkRenameTest, ImagesAndPatternsAreCopiedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ImageCase {
+    const char* name;
+    const char* dictionary;  // the image's keys besides /ColorSpace
+    const char* inkName;     // its Separation's ink
+    std::string table;       // of the indexed copy; empty: left, with `why`
+    const char* why = "";
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InkImageTest : public testing::TestWithParam<ImageCase>, protected InkConfiguration {};
+
+}  // namespace
+
+TEST_P(InkImageTest, IndexesTheEntrysColourOrSaysWhy) {
+    const ImageCase& c = GetParam();
+    ColorSpec cmyk;
+    cmyk.kind = ColorKind::Cmyk;
+    cmyk.value = "1 0 0 0.5";
+    run.config.rgbColorMap[spotKey(0, 3, 0)] = {cmyk};
+    InkNames inks(pdf, run);
+    InkRename rename(pdf, run, inks);
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(8, '\x01'));
+    QPDFObjectHandle dict = image.getDict();
+    for (const auto& [key, value] : QPDFObjectHandle::parse(c.dictionary).ditems())
+        dict.replaceKey(key, value);
+    dict.replaceKey("/ColorSpace",
+                    QPDFObjectHandle::parse(withTint(std::string("[/Separation /") + c.inkName)));
+    InkRename::Result result = rename.image(image, "Image (object 1)");
+    if (c.table.empty()) {
+        EXPECT_TRUE(result.copy.isNull());
+        EXPECT_NE(result.why.find(c.why), std::string::npos) << result.why;
+        return;
+    }
+    ASSERT_TRUE(result.copy.isStream()) << result.why;
+    QPDFObjectHandle space = result.copy.getDict().getKey("/ColorSpace");
+    ASSERT_TRUE(space.isArray());
+    EXPECT_EQ(space.getArrayItem(0).getName(), "/Indexed");
+    EXPECT_EQ(space.getArrayItem(3).getStringValue(), c.table);
+    EXPECT_FALSE(result.copy.getDict().hasKey("/Decode"));
+    EXPECT_TRUE(result.why.empty()) << result.why;
+    // The samples stay as they were.
+    EXPECT_EQ(result.copy.getRawStreamData()->getSize(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, InkImageTest,
+    testing::Values(
+        // "Half" is "Press Blue" at tint 0.5: sample 1 of 1 bit is the full ink.
+        ImageCase{"SpotAtATintOneBit", "<< /BitsPerComponent 1 >>", "Half",
+                  std::string("\x00\x80", 2)},
+        ImageCase{"CmykTwoBitsDecodeInverted", "<< /BitsPerComponent 2 /Decode [1 0] >>",
+                  "Warm#20Red",
+                  std::string("\xFF\x00\x00\x80\xAA\x00\x00\x55\x55\x00\x00\x2B\x00\x00\x00\x00",
+                              16)},
+        ImageCase{"SixteenBitsLeft", "<< /BitsPerComponent 16 >>", "Half", "", "1, 2, 4 or 8 bits"},
+        ImageCase{"NoBitsLeft", "<< >>", "Half", "", "1, 2, 4 or 8 bits"},
+        ImageCase{"JpegTwoThousandLeft", "<< /BitsPerComponent 8 /Filter /JPXDecode >>", "Half",
+                  "", "JPEG 2000"},
+        ImageCase{"DecodeOfOneNumberLeft", "<< /BitsPerComponent 8 /Decode [0] >>", "Half", "",
+                  "/Decode"}));
