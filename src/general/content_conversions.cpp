@@ -89,7 +89,7 @@ void ContentRecolor::renameInks(const char* category, const std::string& name,
                            : kind + " /" + name;
     InkRename::Result result = kind == "Pattern" ? renames->pattern(object, what)
                                : kind == "Image" ? renames->image(object, what)
-                                                 : renames->painted(object, what);
+                                                 : renames->shading(object, what);
     if (!result.copy.isNull()) resources_.replace(category, name, result.copy);
     countRenamed(result);
 }

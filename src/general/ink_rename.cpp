@@ -135,20 +135,29 @@ InkRename::Result InkRename::space(QPDFObjectHandle space, const std::string& wh
     return result;
 }
 
-InkRename::Result InkRename::painted(QPDFObjectHandle object, const std::string& what) {
+InkRename::Result InkRename::shading(QPDFObjectHandle object, const std::string& what) {
     if (object.isIndirect())
         if (auto found = done_.find(object.getObjGen()); found != done_.end()) return found->second;
     QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
     Result result;
     if (dict.isDictionary()) {
-        result = space(dict.getKey("/ColorSpace"), what);
+        QPDFObjectHandle space = dict.getKey("/ColorSpace");
+        result = lookup(space);
         if (!result.copy.isNull()) {
             QPDFObjectHandle renamed = result.copy;
             result.copy = object.isStream() ? object.copyStream()
                                             : pdf_.makeIndirectObject(object.shallowCopy());
             (result.copy.isStream() ? result.copy.getDict() : result.copy)
                 .replaceKey("/ColorSpace", renamed);
+        } else if (result.kept.size() == 1 && isFamily(space, "/Separation")) {
+            std::string why;
+            QPDFObjectHandle copy = convertedShading(object, result.kept[0], why);
+            if (copy.isNull())
+                result.why = why;
+            else
+                result = Result{copy, {result.kept[0]}, {}, ""};
         }
+        warnKept(what, result);
     }
     if (object.isIndirect()) done_.emplace(object.getObjGen(), result);
     return result;
@@ -159,7 +168,7 @@ InkRename::Result InkRename::pattern(QPDFObjectHandle pattern, const std::string
         if (auto found = done_.find(pattern.getObjGen()); found != done_.end()) return found->second;
     // A shading pattern is a dictionary; anything else paints nothing to rename.
     if (!pattern.isDictionary()) return {};
-    Result result = painted(pattern.getKey("/Shading"), what);
+    Result result = shading(pattern.getKey("/Shading"), what);
     if (!result.copy.isNull()) {
         QPDFObjectHandle copy = pattern.shallowCopy();
         copy.replaceKey("/Shading", result.copy);

@@ -2,7 +2,8 @@
 // the Separation or DeviceN space of an image, a shading or a DeviceN colour
 // takes the ink a spotName entry maps it to, each object once for the run.
 // A Separation image whose entry asks for one other colour (CMYK, RGB, a
-// spot at a tint, no ink) paints it through an indexed space instead.
+// spot at a tint, no ink) paints it through an indexed space instead, and a
+// Separation shading whose entry asks for CMYK is converted to it.
 #pragma once
 
 #include <map>
@@ -33,11 +34,12 @@ class InkRename {
     // its inks renamed; unchanged when none is, or when it cannot be (a
     // warning then names `what`).
     Result space(QPDFObjectHandle space, const std::string& what);
-    // An image or shading, stream or dictionary, whose /ColorSpace has
-    // renamed inks: a copy that paints them.
-    Result painted(QPDFObjectHandle object, const std::string& what);
-    // An image XObject: as painted(), or a Separation image indexed on its
-    // entry's colour (ink_indexed.cpp).
+    // A shading, stream or dictionary, whose /ColorSpace has renamed inks: a
+    // copy that paints them; a Separation one converted when its ink's
+    // entry asks for CMYK.
+    Result shading(QPDFObjectHandle shading, const std::string& what);
+    // An image XObject whose /ColorSpace has renamed inks, or a Separation
+    // image indexed on its entry's colour (ink_indexed.cpp).
     Result image(QPDFObjectHandle image, const std::string& what);
     // A shading pattern whose shading has renamed inks: a copy.
     Result pattern(QPDFObjectHandle pattern, const std::string& what);
@@ -53,6 +55,9 @@ class InkRename {
     // A copy of a Separation image whose samples index its ink's entry
     // colour at each tint; null (with `why`) when it cannot be.
     QPDFObjectHandle indexedImage(QPDFObjectHandle image, uint32_t ink, std::string& why);
+    // A copy of a Separation shading in the CMYK colour its ink's entry
+    // asks for, at each tint (ink_shading.cpp); null (with `why`) when it cannot be.
+    QPDFObjectHandle convertedShading(QPDFObjectHandle shading, uint32_t ink, std::string& why);
     Result renamedSpace(QPDFObjectHandle space, std::string& reason, int depth);
     Result deviceN(QPDFObjectHandle space, std::string& reason);
 

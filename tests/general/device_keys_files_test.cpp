@@ -149,9 +149,10 @@ TEST(DeviceKeyFiles, InputInksRenamedOrConverted) {
 namespace {
 
 // What a page paints in input inks without a colour operator: an image and a
-// shading in "PANTONE 300 C", and a DeviceN area in it and "Gold" (not with
-// `imageOnly`); `marked` paints the same areas in blue.
-std::string paintedInkPage(bool marked, bool imageOnly = false) {
+// shading in "PANTONE 300 C", and a DeviceN area in it and "Gold" (or only
+// the image, or only the shading); `marked` paints the same areas in blue.
+enum class Painted { All, Image, Shading };
+std::string paintedInkPage(bool marked, Painted parts = Painted::All) {
     const std::string separation =
         "[/Separation (PANTONE 300 C) /DeviceCMYK {dup 0.6 mul 0 0 4 -1 roll}]";
     // A mask of the image's size covers the same pixels as the image.
@@ -161,19 +162,21 @@ std::string paintedInkPage(bool marked, bool imageOnly = false) {
                "gsave 10 10 translate 50 40 scale 64 64 true [64 0 0 64 0 0] {ones} imagemask "
                "grestore 70 10 50 40 rectfill 130 10 50 40 rectfill\nshowpage\n";
     // Tints from 0.5 to 1, in an image large enough to be an XObject.
+    const std::string start = "%!PS\n<< /PageSize [200 60] >> setpagedevice\n";
+    const std::string shading =
+        "gsave 70 10 50 40 rectclip << /ShadingType 2 /ColorSpace " + separation +
+        " /Coords [70 0 120 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.3] /C1 [1]"
+        " /N 1 >> /Extend [true true] >> shfill grestore\n";
+    if (parts == Painted::Shading) return start + shading + "showpage\n";
     const std::string image =
-        "%!PS\n<< /PageSize [200 60] >> setpagedevice\n/samples 4096 string def\n"
+        start + "/samples 4096 string def\n"
         "0 1 4095 { samples exch dup 32 idiv 128 add put } for\n" +
         separation +
         " setcolorspace gsave 10 10 translate 50 40 scale << /ImageType 1 /Width 64 /Height 64"
         " /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [64 0 0 64 0 0]"
         " /DataSource samples >> image grestore\n";
-    if (imageOnly) return image + "showpage\n";
-    return image +
-           "gsave 70 10 50 40 rectclip << /ShadingType 2 /ColorSpace " +
-           separation +
-           " /Coords [70 0 120 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.3] /C1 [1]"
-           " /N 1 >> /Extend [true true] >> shfill grestore\n"
+    if (parts == Painted::Image) return image + "showpage\n";
+    return image + shading +
            "[/DeviceN [(PANTONE 300 C) (Gold)] /DeviceCMYK {pop dup 0.6 mul 0 0 4 -1 roll}]"
            " setcolorspace 1 0.5 setcolor 130 10 50 40 rectfill\nshowpage\n";
 }
@@ -236,25 +239,35 @@ TEST(DeviceKeyFiles, InputInksRenamedInImagesShadingsAndDeviceN) {
 }
 
 // A Separation image whose ink an entry maps to one other colour paints it at
-// each of its tints, measured on Ghostscript's plates against the input's ink.
-TEST(DeviceKeyFiles, SeparationImagesPaintTheirEntrysColourAtEachTint) {
+// each of its tints, and so does a shading whose entry asks for CMYK:
+// measured on Ghostscript's plates against the input's ink.
+TEST(DeviceKeyFiles, SeparationImagesAndShadingsPaintTheirEntrysColourAtEachTint) {
     TINT_NEED(missingCommands({"gs", "qpdf"}));
     TempDir dir;
-    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "image", paintedInkPage(false, true)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "image", paintedInkPage(false, Painted::Image)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "shading", paintedInkPage(false, Painted::Shading)));
     std::string messages;
-    const double ink = separations(dir / "image.pdf", dir / "in", messages)["PANTONE 300 C"];
-    ASSERT_GT(ink, 0.0) << messages;
+    std::map<std::string, double> ink;
+    for (const char* input : {"image", "shading"}) {
+        ink[input] = separations(dir / (std::string(input) + ".pdf"), dir / input,
+                                 messages)["PANTONE 300 C"];
+        ASSERT_GT(ink[input], 0.0) << messages;
+    }
     struct Case {
         const char* name;
+        const char* input;
         const char* color;
         // Plates and their coverage as a share of the input ink's.
         std::vector<std::pair<const char*, double>> plates;
     };
     const std::vector<Case> cases = {
-        {"SpotAtHalfTint", "type=\"spot\" name=\"Press Blue\" tint=\"0.5\"", {{"Press Blue", 0.5}}},
-        {"Cmyk", "type=\"cmyk\" value=\"1,0,0,0.5\"",
+        {"ImageSpotAtHalfTint", "image", "type=\"spot\" name=\"Press Blue\" tint=\"0.5\"",
+         {{"Press Blue", 0.5}}},
+        {"ImageCmyk", "image", "type=\"cmyk\" value=\"1,0,0,0.5\"",
          {{"Cyan", 1.0}, {"Magenta", 0.0}, {"Black", 0.5}}},
-        {"NoInk", "type=\"null\"", {{"Cyan", 0.0}, {"Black", 0.0}}},
+        {"ImageNoInk", "image", "type=\"null\"", {{"Cyan", 0.0}, {"Black", 0.0}}},
+        {"ShadingCmyk", "shading", "type=\"cmyk\" value=\"1,0,0,0.5\"",
+         {{"Cyan", 1.0}, {"Magenta", 0.0}, {"Black", 0.5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +277,8 @@ TEST(DeviceKeyFiles, SeparationImagesPaintTheirEntrysColourAtEachTint) {
                   "spotName=\"PANTONE 300 C\"><Color " +
                       std::string(c.color) + "/></ColorMapEntry></ColorMap></PdfConfig>\n");
         fs::path out = dir / (std::string(c.name) + ".pdf");
-        ToolResult run = runToolBinary({"image.pdf", "config.xml", out.string()}, dir.path());
+        ToolResult run = runToolBinary({std::string(c.input) + ".pdf", "config.xml", out.string()},
+                                       dir.path());
         ASSERT_EQ(run.status, 0) << run.log << run.errorText;
         EXPECT_EQ(run.log.find("Warning"), std::string::npos) << run.log;
         fs::remove(run.logFiles.front());
@@ -273,6 +287,7 @@ TEST(DeviceKeyFiles, SeparationImagesPaintTheirEntrysColourAtEachTint) {
         std::map<std::string, double> plates = separations(out, dir / c.name, messages);
         EXPECT_EQ(plates.count("PANTONE 300 C"), 0u) << messages;
         for (const auto& [plate, share] : c.plates)
-            EXPECT_NEAR(plates[plate], share * ink, 0.02 * ink) << plate << ": " << messages;
+            EXPECT_NEAR(plates[plate], share * ink[c.input], 0.02 * ink[c.input])
+                << plate << ": " << messages;
     }
 }

@@ -161,13 +161,13 @@ TEST_F(InkRenameTest, ImagesAndPatternsAreCopiedOnce) {
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(4, '\xFF'));
     image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::parse(kSeparation));
     image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    InkRename::Result first = rename.painted(image, "Image (object 1)");
+    InkRename::Result first = rename.image(image, "Image (object 1)");
     ASSERT_TRUE(first.copy.isStream());
     EXPECT_EQ(first.copy.getDict().getKey("/ColorSpace").getArrayItem(1).unparse(),
               "/Press#20Blue");
     EXPECT_EQ(first.copy.getRawStreamData()->getSize(), 4u);
     EXPECT_EQ(image.getDict().getKey("/ColorSpace").getArrayItem(1).getName(), "/PANTONE 300 C");
-    EXPECT_EQ(rename.painted(image, "Image (object 1)").copy.getObjGen(), first.copy.getObjGen());
+    EXPECT_EQ(rename.image(image, "Image (object 1)").copy.getObjGen(), first.copy.getObjGen());
 
     QPDFObjectHandle pattern = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace " + kDeviceN +
@@ -247,3 +247,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "", "JPEG 2000"},
         ImageCase{"DecodeOfOneNumberLeft", "<< /BitsPerComponent 8 /Decode [0] >>", "Half", "",
                   "/Decode"}));
+
+// A Separation shading whose ink's entry asks for CMYK gives that colour at
+// each tint; one it cannot convert says why.
+TEST_F(InkRenameTest, SeparationShadingsConvertToTheirEntrysCmyk) {
+    InkNames inks(pdf, run);
+    InkRename rename(pdf, run, inks);
+    const std::string space = withTint("[/Separation /Warm#20Red");  // to 0 1 1 0
+    QPDFObjectHandle axial = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /ShadingType 2 /ColorSpace " + space +
+        " /Coords [0 0 1 0] /Background [0.5] /Function << /FunctionType 2 /Domain [0 1] "
+        "/C0 [0] /C1 [1] /N 1 >> >>"));
+    InkRename::Result result = rename.shading(axial, "Shading (object 1)");
+    ASSERT_FALSE(result.copy.isNull()) << result.why;
+    EXPECT_EQ(result.copy.getKey("/ColorSpace").getName(), "/DeviceCMYK");
+    EXPECT_EQ(result.copy.getKey("/Background").unparse(), "[ 0 0.5 0.5 0 ]");
+    QPDFObjectHandle function = result.copy.getKey("/Function");
+    ASSERT_TRUE(function.isStream());
+    EXPECT_EQ(function.getDict().getKey("/FunctionType").getIntValue(), 0);
+    EXPECT_EQ(result.inks, std::vector<uint32_t>{3});
+
+    struct Left {
+        std::string shading;
+        const char* why;
+    };
+    for (const Left& c : {
+             Left{"<< /ShadingType 2 /ColorSpace " + space +
+                      " /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] "
+                      "/C1 [1 1 1] /N 1 >> >>",
+                  "does not give one tint"},
+             Left{"<< /ShadingType 2 /ColorSpace " + space + " /Coords [0 0 1 0] >>",
+                  "vertex by vertex"},
+             Left{"<< /ShadingType 9 /ColorSpace " + space + " >>", "/ShadingType"},
+             Left{"<< /ShadingType 2 /ColorSpace " + space +
+                      " /Coords [0 0 1 0] /Background [0 1] /Function << /FunctionType 2 "
+                      "/Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
+                  "/Background"},
+             Left{"<< /ShadingType 2 /ColorSpace " + withTint("[/Separation /Half") +
+                      " /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] "
+                      "/C1 [1] /N 1 >> >>",
+                  "other than one CMYK colour"},
+         }) {
+        InkRename::Result left =
+            rename.shading(QPDFObjectHandle::parse(c.shading), "Shading /Sh0");
+        EXPECT_TRUE(left.copy.isNull()) << c.shading;
+        EXPECT_NE(left.why.find(c.why), std::string::npos) << left.why;
+    }
+}
