@@ -24,9 +24,11 @@ std::array<double, 4> cmykFractions(double red, double green, double blue) {
 }
 
 void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk) {
+    // Rounded half away from zero, as std::round, without its call: for a
+    // positive value that is the truncation of the value plus a half.
     auto toByte = [](double fraction) {
-        double scaled = std::round(fraction * 255.0);
-        return static_cast<uint8_t>(!(scaled > 0.0) ? 0.0 : scaled >= 255.0 ? 255.0 : scaled);
+        double scaled = fraction * 255.0 + 0.5;
+        return static_cast<uint8_t>(!(scaled > 0.5) ? 0.0 : scaled >= 255.0 ? 255.0 : scaled);
     };
     for (size_t i = 0; i < count; ++i, rgb += 3, cmyk += 4) {
         std::array<double, 4> ink = cmykFractions(rgb[0], rgb[1], rgb[2]);
