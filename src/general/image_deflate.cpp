@@ -13,12 +13,19 @@ namespace {
 
 constexpr size_t kSampleBytes = 256 * 1024;
 
-size_t deflatedSize(const std::string& data, int level) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::vector<Bytef> out(size);
-    if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), level) != Z_OK)
-        throw std::runtime_error("zlib failed while deflating");
+size_t deflatedSize(const std::string& data, int level, int strategy) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
+        throw std::runtime_error("zlib cannot deflate");
+    std::vector<Bytef> out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    int status = deflate(&stream, Z_FINISH);
+    size_t size = out.size() - stream.avail_out;
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) throw std::runtime_error("zlib failed while deflating");
     return size;
 }
 
@@ -48,11 +55,21 @@ void ImageDeflate::finish() {
     getNext()->finish();
 }
 
-// The default level where it makes the sample a tenth smaller or more.
+// The default level where it makes the sample a tenth smaller or more;
+// Huffman coding alone where it is at most a twentieth larger than the
+// fastest level.
 void ImageDeflate::start() {
-    bool smaller = !sample_.empty() && deflatedSize(sample_, 6) * 10 < deflatedSize(sample_, 1) * 9;
-    int level = smaller ? 6 : 1;
-    if (deflateInit(&stream_, level) != Z_OK) throw std::runtime_error("zlib cannot deflate");
+    int level = 1;
+    if (!sample_.empty()) {
+        const size_t fastest = deflatedSize(sample_, 1, Z_DEFAULT_STRATEGY);
+        if (deflatedSize(sample_, 6, Z_DEFAULT_STRATEGY) * 10 < fastest * 9)
+            level = 6;
+        else
+            huffmanOnly_ = deflatedSize(sample_, 1, Z_HUFFMAN_ONLY) * 20 <= fastest * 21;
+    }
+    if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8,
+                     huffmanOnly_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib cannot deflate");
     level_ = level;
     std::string sample;
     sample.swap(sample_);

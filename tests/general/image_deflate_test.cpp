@@ -31,8 +31,8 @@ std::string inflated(const std::string& deflated) {
     return out;
 }
 
-std::string noise(size_t size) {
-    std::mt19937 random(7);
+std::string noise(size_t size, unsigned seed = 7) {
+    std::mt19937 random(seed);
     std::string data(size, '\0');
     for (char& c : data) c = static_cast<char>(random());
     return data;
@@ -45,6 +45,17 @@ std::string smooth(size_t size) {
     return data;
 }
 
+// Rows of noise, each twice: repeats that the fastest level finds as well as
+// the default one, and that Huffman coding alone does not use.
+std::string repeatedRows(size_t size) {
+    std::string data;
+    for (unsigned row = 0; data.size() < size; ++row) {
+        std::string noisy = noise(4096, row);
+        data += noisy + noisy;
+    }
+    return data;
+}
+
 }  // namespace
 
 TEST(ImageDeflate, InflatesToItsInputAndChoosesItsLevelBySample) {
@@ -53,13 +64,15 @@ TEST(ImageDeflate, InflatesToItsInputAndChoosesItsLevelBySample) {
         std::string data;
         size_t chunk;  // the size of each write
         int level;
+        bool huffmanOnly;
     };
     const Case cases[] = {
-        {"Empty", "", 1, 1},
-        {"SmallerThanTheSample", smooth(1000), 7, 6},
-        {"NoiseInOddWrites", noise(700 * 1024), 100003, 1},
-        {"SmoothInOneWrite", smooth(900 * 1024), 900 * 1024, 6},
-        {"SmoothByteByByteAroundTheSampleEnd", smooth(300 * 1024), 1, 6},
+        {"Empty", "", 1, 1, false},
+        {"SmallerThanTheSample", smooth(1000), 7, 6, false},
+        {"NoiseInOddWrites", noise(700 * 1024), 100003, 1, true},
+        {"SmoothInOneWrite", smooth(900 * 1024), 900 * 1024, 6, false},
+        {"SmoothByteByByteAroundTheSampleEnd", smooth(300 * 1024), 1, 6, false},
+        {"RepeatedRowsKeepTheirRepeats", repeatedRows(600 * 1024), 65536, 1, false},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -70,6 +83,7 @@ TEST(ImageDeflate, InflatesToItsInputAndChoosesItsLevelBySample) {
                           std::min(c.chunk, c.data.size() - at));
         deflate.finish();
         EXPECT_EQ(deflate.level(), c.level) << c.name;
+        EXPECT_EQ(deflate.huffmanOnly(), c.huffmanOnly) << c.name;
         EXPECT_TRUE(inflated(out) == c.data) << c.name;
     }
 }
