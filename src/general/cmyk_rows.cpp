@@ -85,7 +85,9 @@ void CmykRows::write(unsigned char const* data, size_t length) {
     }
 }
 
-void CmykRows::finish() {
+void CmykRows::finish() {}
+
+void CmykRows::end() {
     getNext()->finish();
 }
 

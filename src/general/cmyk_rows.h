@@ -19,7 +19,10 @@ class CmykRows : public Pipeline {
     CmykRows(Pipeline* next, size_t width, size_t height, int bits, const double decode[6],
              CmykConversion& conversion, ColorSource source);
     void write(unsigned char const* data, size_t length) override;
+    // qpdf finishes the pipelines it decodes through, whether or not every
+    // row came: nothing is passed on then. end() finishes what follows, once.
     void finish() override;
+    void end();
     // Whether every row arrived; bytes after the last row are ignored, as readers do.
     bool complete() const { return rowsDone_ == height_; }
 

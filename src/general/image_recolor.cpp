@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <qpdf/Pl_DCT.hh>
 #include <stdexcept>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "general/collect_pipeline.h"
 #include "general/content_writer.h"
 #include "general/image_deflate.h"
+#include "general/jpeg_encoder.h"
 #include "general/input_profiles.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
@@ -45,17 +45,6 @@ class Tee : public Pipeline {
     Pipeline& first_;
     Pipeline& second_;
     const Collect& secondOut_;
-};
-
-class JpegSettings : public Pl_DCT::CompressConfig {
-  public:
-    void apply(jpeg_compress_struct* info) override {
-        jpeg_set_quality(info, kJpegQuality, TRUE);
-        // Without Adobe's marker every reader takes the four channels as
-        // plain CMYK, none as inverted.
-        info->write_Adobe_marker = FALSE;
-        info->write_JFIF_header = FALSE;
-    }
 };
 
 bool hasFilter(QPDFObjectHandle filter, const char* name) {
@@ -213,13 +202,12 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
         Collect flateOut(flateBytes, jpeg ? rawSize * 2 : SIZE_MAX);
         ImageDeflate flate(&flateOut);
         Collect jpegOut(jpegBytes, SIZE_MAX);
-        JpegSettings settings;
-        std::unique_ptr<Pl_DCT> dct;
+        std::unique_ptr<JpegEncoder> dct;
         std::unique_ptr<Tee> tee;
         Pipeline* target = &flate;
         if (jpeg) {
-            dct = std::make_unique<Pl_DCT>("image", &jpegOut, static_cast<JDIMENSION>(width),
-                                           static_cast<JDIMENSION>(height), 4, JCS_CMYK, &settings);
+            dct = std::make_unique<JpegEncoder>(&jpegOut, static_cast<unsigned>(width),
+                                                static_cast<unsigned>(height), kJpegQuality);
             tee = std::make_unique<Tee>(*dct, flate, flateOut);
             target = tee.get();
         }
@@ -229,7 +217,7 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
         decoded = image.pipeStreamData(&rows, &attempted, 0, qpdf_dl_all, true, false);
         complete = rows.complete();
         // An encoder given too few rows would fail; it is only finished with all of them.
-        if (decoded && complete) rows.finish();
+        if (decoded && complete) rows.end();
         if (jpeg && flateOut.over()) flateBytes.clear();
     } catch (const std::exception& e) {
         return leave(what, std::string("it cannot be converted: ") + e.what());
