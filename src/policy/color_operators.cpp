@@ -10,19 +10,6 @@
 
 namespace tint {
 
-std::array<double, 4> cmykFractions(double red, double green, double blue) {
-    // Components outside 0..1 paint as the nearest bound, and so convert.
-    double r = unitInterval(red), g = unitInterval(green), b = unitInterval(blue);
-    double k = 1.0 - std::fmax(r, std::fmax(g, b));
-    double c = 0.0, m = 0.0, y = 0.0;
-    if (k < 1.0) {
-        c = (1.0 - r - k) / (1.0 - k);
-        m = (1.0 - g - k) / (1.0 - k);
-        y = (1.0 - b - k) / (1.0 - k);
-    }
-    return {c, m, y, k};
-}
-
 void convertRowToCmyk(const float* rgb, size_t count, uint8_t* cmyk) {
     // Rounded half away from zero, as std::round, without its call: for a
     // positive value that is the truncation of the value plus a half.

@@ -4,20 +4,32 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "config/color_records.h"
+#include "policy/color_policy.h"
 
 namespace tint {
 
 // The conversion of an RGB colour to four CMYK fractions (components
 // outside 0..1 convert as the nearest bound): vector colours, image
 // samples, shading functions and mesh vertices all take it, so the plates
-// agree whatever painted a colour.
-std::array<double, 4> cmykFractions(double red, double green, double blue);
+// agree whatever painted a colour. Inline: images call it for every pixel.
+inline std::array<double, 4> cmykFractions(double red, double green, double blue) {
+    double r = unitInterval(red), g = unitInterval(green), b = unitInterval(blue);
+    double k = 1.0 - std::fmax(r, std::fmax(g, b));
+    double c = 0.0, m = 0.0, y = 0.0;
+    if (k < 1.0) {
+        c = (1.0 - r - k) / (1.0 - k);
+        m = (1.0 - g - k) / (1.0 - k);
+        y = (1.0 - b - k) / (1.0 - k);
+    }
+    return {c, m, y, k};
+}
 
 // The conversion of a row of `count` RGB pixels (three fractions each) to
 // CMYK bytes (four each, rounded): images convert a row per call.

@@ -5,11 +5,6 @@
 
 namespace tint {
 
-double unitInterval(double value) {
-    if (!(value > 0.0)) return 0.0;  // not a number too
-    return value < 1.0 ? value : 1.0;
-}
-
 uint32_t rgbValue(double red, double green, double blue) {
     return (((fractionByte(red) << 8) | fractionByte(green)) << 8) | fractionByte(blue);
 }

@@ -16,7 +16,10 @@ namespace tint {
 
 // A colour component or an opacity as every viewer paints it: clamped to
 // 0..1; not a number gives 0.
-double unitInterval(double value);
+inline double unitInterval(double value) {
+    if (!(value > 0.0)) return 0.0;  // not a number too
+    return value < 1.0 ? value : 1.0;
+}
 
 // The RGB value 0xRRGGBB of three components, each clamped to 0..1, scaled by
 // 255 and rounded half away from zero.
