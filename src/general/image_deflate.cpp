@@ -56,8 +56,8 @@ void ImageDeflate::finish() {
 }
 
 // The default level where it makes the sample a tenth smaller or more;
-// Huffman coding alone where it is at most a twentieth larger than the
-// fastest level.
+// Huffman coding alone where it is at most a tenth larger than the fastest
+// level (three times faster, on data that compresses little anyway).
 void ImageDeflate::start() {
     int level = 1;
     if (!sample_.empty()) {
@@ -65,7 +65,7 @@ void ImageDeflate::start() {
         if (deflatedSize(sample_, 6, Z_DEFAULT_STRATEGY) * 10 < fastest * 9)
             level = 6;
         else
-            huffmanOnly_ = deflatedSize(sample_, 1, Z_HUFFMAN_ONLY) * 20 <= fastest * 21;
+            huffmanOnly_ = deflatedSize(sample_, 1, Z_HUFFMAN_ONLY) * 10 <= fastest * 11;
     }
     if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8,
                      huffmanOnly_ ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY) != Z_OK)

@@ -2,7 +2,8 @@
 // default level costs most of a conversion on noisy images and saves them
 // little; on smooth ones it saves much, and costs little. On noise even the
 // fastest level finds few repeats, and coding bytes alone (Huffman only) is
-// nearly as small at a third of the time. A sample of the data chooses.
+// nearly as small (at most a tenth larger) at a third of the time. A sample
+// of the data chooses.
 #pragma once
 
 #include <zlib.h>
