@@ -9,6 +9,7 @@
 
 #include "general/resource_set.h"
 #include "run/run_context.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
@@ -25,22 +26,6 @@ struct RecolorCase {
 
 void PrintTo(const RecolorCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-ColorSpec spot(const char* name, float tint = 1.0f) {
-    ColorSpec color;
-    color.kind = ColorKind::Spot;
-    color.name = name;
-    color.tint = tint;
-    return color;
-}
-
-ColorSpec cmyk(const char* value, bool overprint = false) {
-    ColorSpec color;
-    color.kind = ColorKind::Cmyk;
-    color.value = value;
-    color.overprint = overprint;
-    return color;
 }
 
 // A page whose resources hold a half-transparent state /A, states /B and /C
@@ -72,10 +57,10 @@ class RecolorPage {
                                             false);
         run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
         // Red at any opacity: the spot Blue; green only when opaque: CMYK.
-        run.config.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
-        run.config.argbColorMap[0xFF00FF00] = {cmyk("0 0 0 1")};
+        run.config.rgbColorMap[0xFF0000] = {spotSpec("Blue", 0.7f)};
+        run.config.argbColorMap[0xFF00FF00] = {cmykSpec("0 0 0 1")};
         // Blue: two colours, the second overprinting.
-        run.config.rgbColorMap[0x0000FF] = {spot("Blue"), cmyk("0 0 0 0.2", true)};
+        run.config.rgbColorMap[0x0000FF] = {spotSpec("Blue"), cmykSpec("0 0 0 0.2", true)};
     }
 
     std::string recolor(const std::string& content, bool convert) {
@@ -349,9 +334,9 @@ TEST(Recolor, GreyAndCmykColoursMatchTheirOwnEntries) {
     for (const Case& c : cases) {
         RecolorPage page;
         ColorConfig& config = page.run.config;
-        config.rgbColorMap[grayKey(0, 128)] = {spot("Blue", 0.5f)};
-        config.argbColorMap[grayKey(0x80, 0)] = {cmyk("0 0 0 0.5")};
-        config.rgbColorMap[cmykKey(0, 0x000000FF)] = {spot("Blue")};
+        config.rgbColorMap[grayKey(0, 128)] = {spotSpec("Blue", 0.5f)};
+        config.argbColorMap[grayKey(0x80, 0)] = {cmykSpec("0 0 0 0.5")};
+        config.rgbColorMap[cmykKey(0, 0x000000FF)] = {spotSpec("Blue")};
         config.grayKeys = config.cmykKeys = true;
         // Conversion on: it takes RGB colours only.
         EXPECT_EQ(page.recolor(c.content, true), c.expected.empty() ? c.content : c.expected)
@@ -396,9 +381,9 @@ TEST(Recolor, InputInksMatchTheirSpotNameEntries) {
         ColorConfig& config = page.run.config;
         config.inputInks.push_back("PANTONE 300 C");
         config.inputInkIndex["PANTONE 300 C"] = 1;
-        config.rgbColorMap[spotKey(0, 1, 0)] = {cmyk("1 0.5 0 0")};
+        config.rgbColorMap[spotKey(0, 1, 0)] = {cmykSpec("1 0.5 0 0")};
         // At half opacity: the ink Blue at half its tint.
-        config.argbColorMap[spotKey(0x80, 1, 0)] = {spot("Blue", 0.5f)};
+        config.argbColorMap[spotKey(0x80, 1, 0)] = {spotSpec("Blue", 0.5f)};
         EXPECT_EQ(page.recolor(c.content, false), c.expected.empty() ? c.content : c.expected)
             << c.name;
     }

@@ -11,6 +11,7 @@
 #include "general/ink_names.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
@@ -25,14 +26,6 @@ struct FormCase {
 
 void PrintTo(const FormCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-ColorSpec spot(const char* name, float tint) {
-    ColorSpec color;
-    color.kind = ColorKind::Spot;
-    color.name = name;
-    color.tint = tint;
-    return color;
 }
 
 std::string streamText(QPDFObjectHandle stream) {
@@ -123,7 +116,7 @@ class FormPage {
             "/Font", QPDFObjectHandle::newDictionary({{"/T3", pdf.makeIndirectObject(t3)}}));
         QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
         run.config.spotColors["Blue"] = SpotColor{1, 0.5f, 0, 0, "Blue"};
-        run.config.rgbColorMap[0xFF0000] = {spot("Blue", 0.7f)};
+        run.config.rgbColorMap[0xFF0000] = {spotSpec("Blue", 0.7f)};
         ColorSpec black;
         black.kind = ColorKind::Cmyk;
         black.value = "0 0 0 1";

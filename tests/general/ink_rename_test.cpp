@@ -8,18 +8,11 @@
 
 #include "general/ink_names.h"
 #include "run/run_context.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
 namespace {
-
-ColorSpec spot(const char* name, float tint = 1.0f) {
-    ColorSpec color;
-    color.kind = ColorKind::Spot;
-    color.name = name;
-    color.tint = tint;
-    return color;
-}
 
 struct RenameCase {
     const char* name;
@@ -27,7 +20,7 @@ struct RenameCase {
     // The inks the copy names, as written ("" when the space is unchanged).
     const char* names;
     std::vector<uint32_t> inks = {}, kept = {};  // renamed and kept, by input ink index
-    const char* why = "";              // part of the warning, when kept
+    const char* why = "";                        // part of the warning, when kept
 };
 
 void PrintTo(const RenameCase& c, std::ostream* os) {
@@ -49,14 +42,11 @@ class InkConfiguration {
             run.config.inputInkIndex[ink] = static_cast<uint32_t>(run.config.inputInks.size());
             run.config.inputInks.push_back(ink);
         }
-        ColorSpec cmyk;
-        cmyk.kind = ColorKind::Cmyk;
-        cmyk.value = "0 1 1 0";
-        run.config.rgbColorMap[spotKey(0, 1, 0)] = {spot("Press Blue")};
-        run.config.rgbColorMap[spotKey(0, 2, 0)] = {spot("Press Blue")};
-        run.config.rgbColorMap[spotKey(0, 3, 0)] = {cmyk};
-        run.config.rgbColorMap[spotKey(0, 4, 0)] = {spot("Ink #2")};
-        run.config.rgbColorMap[spotKey(0, 5, 0)] = {spot("Press Blue", 0.5f)};
+        run.config.rgbColorMap[spotKey(0, 1, 0)] = {spotSpec("Press Blue")};
+        run.config.rgbColorMap[spotKey(0, 2, 0)] = {spotSpec("Press Blue")};
+        run.config.rgbColorMap[spotKey(0, 3, 0)] = {cmykSpec("0 1 1 0")};
+        run.config.rgbColorMap[spotKey(0, 4, 0)] = {spotSpec("Ink #2")};
+        run.config.rgbColorMap[spotKey(0, 5, 0)] = {spotSpec("Press Blue", 0.5f)};
     }
 
     QPDF pdf;
@@ -106,30 +96,50 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RenameCase{"SeparationTakesTheSpotColoursSpace", kSeparation, "/Press#20Blue", {1}},
         RenameCase{"InkNoEntryNamesStays", withTint("[/Separation /Gold"), ""},
-        RenameCase{"EntryAskingForCmykKeepsTheInk", withTint("[/Separation /Warm#20Red"),
-                   "", {}, {3}, "asks for more than another ink at full tint"},
-        RenameCase{"EntryAskingForATintKeepsTheInk", withTint("[/Separation /Half"), "",
-                   {}, {5}, "asks for more"},
+        RenameCase{"EntryAskingForCmykKeepsTheInk",
+                   withTint("[/Separation /Warm#20Red"),
+                   "",
+                   {},
+                   {3},
+                   "asks for more than another ink at full tint"},
+        RenameCase{"EntryAskingForATintKeepsTheInk",
+                   withTint("[/Separation /Half"),
+                   "",
+                   {},
+                   {5},
+                   "asks for more"},
         RenameCase{"DeviceNRenamesItsNamedInks", kDeviceN, "[ /Press#20Blue /Gold ]", {1}},
-        RenameCase{"DeviceNKeepsNone", withTint("[/DeviceN [/None /PANTONE#20300#20C]"),
-                   "[ /None /Press#20Blue ]", {1}},
+        RenameCase{"DeviceNKeepsNone",
+                   withTint("[/DeviceN [/None /PANTONE#20300#20C]"),
+                   "[ /None /Press#20Blue ]",
+                   {1}},
         RenameCase{"TwoInksBecomingOneKeepBoth",
-                   withTint("[/DeviceN [/PANTONE#20300#20C /Orange]"), "", {}, {1, 2},
+                   withTint("[/DeviceN [/PANTONE#20300#20C /Orange]"),
+                   "",
+                   {},
+                   {1, 2},
                    "two of its inks would both be \"Press Blue\""},
         RenameCase{"RenamedInkMeetingItsTargetKeepsBoth",
-                   withTint("[/DeviceN [/Press#20Blue /PANTONE#20300#20C]"), "", {}, {1},
+                   withTint("[/DeviceN [/Press#20Blue /PANTONE#20300#20C]"),
+                   "",
+                   {},
+                   {1},
                    "both be \"Press Blue\""},
         RenameCase{"OneKeptInkKeepsTheWholeDeviceN",
-                   withTint("[/DeviceN [/PANTONE#20300#20C /Warm#20Red]"), "", {}, {3, 1},
+                   withTint("[/DeviceN [/PANTONE#20300#20C /Warm#20Red]"),
+                   "",
+                   {},
+                   {3, 1},
                    "\"Warm Red\""},
-        RenameCase{"NameWithHashWrittenEscaped", withTint("[/Separation /Spot#231"),
-                   "/Ink#20#232", {4}},
+        RenameCase{
+            "NameWithHashWrittenEscaped", withTint("[/Separation /Spot#231"), "/Ink#20#232", {4}},
         RenameCase{"IndexedOnASeparation",
                    withTint("[/Indexed [/Separation /PANTONE#20300#20C", "] 1 <00FF>]"),
-                   "/Press#20Blue", {1}},
+                   "/Press#20Blue",
+                   {1}},
         RenameCase{"IndexedOnIndexedIsNotFollowed",
                    withTint("[/Indexed [/Indexed [/Separation /PANTONE#20300#20C",
-                            "] 1 <00FF>] 1 <0001>]") ,
+                            "] 1 <00FF>] 1 <0001>]"),
                    ""},
         RenameCase{"DeviceNWithoutNames", "[/DeviceN /PANTONE#20300#20C /DeviceCMYK 1]", ""},
         RenameCase{"DeviceNNamesNotNames", "[/DeviceN [1 (Orange)] /DeviceCMYK 1]", ""},
@@ -202,10 +212,7 @@ class InkImageTest : public testing::TestWithParam<ImageCase>, protected InkConf
 
 TEST_P(InkImageTest, IndexesTheEntrysColourOrSaysWhy) {
     const ImageCase& c = GetParam();
-    ColorSpec cmyk;
-    cmyk.kind = ColorKind::Cmyk;
-    cmyk.value = "1 0 0 0.5";
-    run.config.rgbColorMap[spotKey(0, 3, 0)] = {cmyk};
+    run.config.rgbColorMap[spotKey(0, 3, 0)] = {cmykSpec("1 0 0 0.5")};
     InkNames inks(pdf, run);
     InkRename rename(pdf, run, inks);
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(8, '\x01'));
@@ -237,14 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
         // "Half" is "Press Blue" at tint 0.5: sample 1 of 1 bit is the full ink.
         ImageCase{"SpotAtATintOneBit", "<< /BitsPerComponent 1 >>", "Half",
                   std::string("\x00\x80", 2)},
-        ImageCase{"CmykTwoBitsDecodeInverted", "<< /BitsPerComponent 2 /Decode [1 0] >>",
-                  "Warm#20Red",
-                  std::string("\xFF\x00\x00\x80\xAA\x00\x00\x55\x55\x00\x00\x2B\x00\x00\x00\x00",
-                              16)},
+        ImageCase{
+            "CmykTwoBitsDecodeInverted", "<< /BitsPerComponent 2 /Decode [1 0] >>", "Warm#20Red",
+            std::string("\xFF\x00\x00\x80\xAA\x00\x00\x55\x55\x00\x00\x2B\x00\x00\x00\x00", 16)},
         ImageCase{"SixteenBitsLeft", "<< /BitsPerComponent 16 >>", "Half", "", "1, 2, 4 or 8 bits"},
         ImageCase{"NoBitsLeft", "<< >>", "Half", "", "1, 2, 4 or 8 bits"},
-        ImageCase{"JpegTwoThousandLeft", "<< /BitsPerComponent 8 /Filter /JPXDecode >>", "Half",
-                  "", "JPEG 2000"},
+        ImageCase{"JpegTwoThousandLeft", "<< /BitsPerComponent 8 /Filter /JPXDecode >>", "Half", "",
+                  "JPEG 2000"},
         ImageCase{"DecodeOfOneNumberLeft", "<< /BitsPerComponent 8 /Decode [0] >>", "Half", "",
                   "/Decode"}));
 
@@ -288,8 +294,7 @@ TEST_F(InkRenameTest, SeparationShadingsConvertToTheirEntrysCmyk) {
                       "/C1 [1] /N 1 >> >>",
                   "other than one CMYK colour"},
          }) {
-        InkRename::Result left =
-            rename.shading(QPDFObjectHandle::parse(c.shading), "Shading /Sh0");
+        InkRename::Result left = rename.shading(QPDFObjectHandle::parse(c.shading), "Shading /Sh0");
         EXPECT_TRUE(left.copy.isNull()) << c.shading;
         EXPECT_NE(left.why.find(c.why), std::string::npos) << left.why;
     }

@@ -5,19 +5,11 @@
 
 #include "app/color_inventory.h"
 #include "recolor/recolor_fixture.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
 namespace {
-
-ColorSpec cmyk(const std::string& value, bool overprint = false, float opacity = -1.0f) {
-    ColorSpec color;
-    color.kind = ColorKind::Cmyk;
-    color.value = value;
-    color.overprint = overprint;
-    color.opacity = opacity;
-    return color;
-}
 
 std::string contentObject(const std::string& stream) {
     return "4 0 obj\n<</Length " + std::to_string(stream.size()) + "\n>>\nstream\n" + stream +
@@ -122,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MendCase{"SecondColourWithItsOwnState",
                  "0.2 0.4 0.6 rg\n/GS0 gs\n0 0 m 10 10 l S\n2 Tr\n0 0 1 rg\n0 0 5 5 re\nf\n",
-                 {cmyk("0 1 1 0"), cmyk("1 0 0 0", true)},
+                 {cmykSpec("0 1 1 0"), cmykSpec("1 0 0 0", true)},
                  "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n0 0 m 10 10 l S\n2 Tr\n1 0 0 0 K 1 0 0 0 k\nq\n"
                  "/GS0_op gs\n\nQ\n0 0 1 rg\n0 0 5 5 re\nf\n"},
         MendCase{"FirstColourWithItsOwnState",
                  "0.2 0.4 0.6 rg\n/GS0 gs\n0 0 m 10 10 l S\n2 Tr\n0 0 1 rg\n0 0 5 5 re\nf\n",
-                 {cmyk("0 1 1 0", false, 0.5f), cmyk("1 0 0 0")},
+                 {cmykSpec("0 1 1 0", false, 0.5f), cmykSpec("1 0 0 0")},
                  "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n0 0 m 10 10 l S\n2 Tr\nq\n/GS0_80 gs\nQ\n"
                  "1 0 0 0 K 1 0 0 0 k\n\n0 0 1 rg\n0 0 5 5 re\nf\n"}),
     caseName);
@@ -146,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
         MendCase{
             "ThreeColours",
             "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
-            {cmyk("0 1 1 0"), cmyk("1 0 0 0"), cmyk("0 0 1 0")},
+            {cmykSpec("0 1 1 0"), cmykSpec("1 0 0 0"), cmykSpec("0 0 1 0")},
             "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
             "1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
             "0 0 1 0 K 0 0 1 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
             "Q\n60 0 20 20 re\nf\n"},
         MendCase{"RestoreThenSaveInside",
                  "0.2 0.4 0.6 rg\n/GS0 gs\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\nQ\nQ\n",
-                 {cmyk("0 1 1 0"), cmyk("1 0 0 0")},
+                 {cmykSpec("0 1 1 0"), cmykSpec("1 0 0 0")},
                  "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\n"
                  "1 0 0 0 K 1 0 0 0 k\nq\nq\n0 0 5 5 re W n\nQ\nq\n0 0 50 50 re\nf\nQ\nQ\n"
                  "Q\nQ\n"},
         MendCase{
             "FirstColourWithItsOwnState",
             "0.2 0.4 0.6 rg\n/GS0 gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n60 0 20 20 re\nf\n",
-            {cmyk("0 1 1 0", true), cmyk("1 0 0 0")},
+            {cmykSpec("0 1 1 0", true), cmykSpec("1 0 0 0")},
             "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\n"
             "Q\n1 0 0 0 K 1 0 0 0 k\nq\n1 0 0 1 100 0 cm\n0 0 50 50 re\nf\nQ\n"
             "Q\n60 0 20 20 re\nf\n"}),

@@ -3,18 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "recolor/recolor_fixture.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
 namespace {
-
-ColorSpec cmyk(const std::string& value, float opacity = -1.0f) {
-    ColorSpec color;
-    color.kind = ColorKind::Cmyk;
-    color.value = value;
-    color.opacity = opacity;
-    return color;
-}
 
 // `error` empty: the rewrite is expected to give `expected`.
 struct RefusalCase {
@@ -33,7 +26,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 class LineRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 const std::string kRun = "0.2 0.4 0.6 rg\n/GS0 gs\n";
-const std::vector<ColorSpec> kTwo = {cmyk("0 1 1 0"), cmyk("1 0 0 0")};
+const std::vector<ColorSpec> kTwo = {cmykSpec("0 1 1 0"), cmykSpec("1 0 0 0")};
 
 std::string contentObject(const std::string& stream) {
     return "4 0 obj\n<</Length " + std::to_string(stream.size()) + "\n>>\nstream\n" + stream +
@@ -70,32 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
             "ColourInsideTextWithOpacity",
             "BT\n/F1 12 Tf\n" + kRun + "(A) Tj\nET\n",
             0xff336699,
-            {cmyk("0 1 1 0", 0.5f)},
+            {cmykSpec("0 1 1 0", false, 0.5f)},
             "sets a colour inside a text object at offset 13, which the line engine does not read",
             ""},
         RefusalCase{"ColourInsideTextOneColour",
                     "BT\n/F1 12 Tf\n" + kRun + "(A) Tj\nET\n",
                     0xff336699,
-                    {cmyk("0 1 1 0")},
+                    {cmykSpec("0 1 1 0")},
                     "",
                     "BT\n/F1 12 Tf\n0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n(A) Tj\nET\n"},
         RefusalCase{"StringHoldingAColourLine",
                     kRun + "BT\n(one\n0.2 0.4 0.6 rg\ntwo) Tj\nET\n",
                     0xff336699,
-                    {cmyk("0 1 1 0")},
+                    {cmykSpec("0 1 1 0")},
                     "has a string that spans lines at offset 26, which the line engine would read "
                     "as content",
                     ""},
         RefusalCase{"StringAcrossPlainLines",
                     kRun + "BT\n(one\ntwo) Tj\nET\n",
                     0xff336699,
-                    {cmyk("0 1 1 0")},
+                    {cmykSpec("0 1 1 0")},
                     "",
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nBT\n(one\ntwo) Tj\nET\n"},
         RefusalCase{"CmykBeforeStateLine",
                     kRun + "0 0 5 5 re\nf\n0 0 0 1 k\n/GS0 gs\nBT\n(A) Tj\nET\n",
                     0xff336699,
-                    {cmyk("0 1 1 0")},
+                    {cmykSpec("0 1 1 0")},
                     "starts a run with its state line after another colour was set at offset 46, "
                     "which the line engine does not see",
                     ""},
@@ -104,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
             kRun +
                 "0 0 5 5 re\nf\nq\n1 0 0 rg\n/GS0 gs\n0 0 5 5 re\nf\nQ\n/GS0 gs\nBT\n(A) Tj\nET\n",
             0xffff0000,
-            {cmyk("0 1 1 0")},
+            {cmykSpec("0 1 1 0")},
             "starts a run with its state line after another colour was set at offset 70, "
             "which the line engine does not see",
             ""},
         RefusalCase{"StateLineKeepsTheInheritedColour",
                     kRun + "0 0 5 5 re\nf\n/GS0 gs\n0 0 5 5 re\nf\n",
                     0xff336699,
-                    {cmyk("0 1 1 0")},
+                    {cmykSpec("0 1 1 0")},
                     "",
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n0 0 5 5 re\nf\n/GS0 gs\n0 0 5 5 re\nf\n"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

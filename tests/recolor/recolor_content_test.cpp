@@ -3,32 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "recolor/recolor_fixture.h"
+#include "support/color_specs.h"
 
 using namespace tint;
 
 namespace {
 
-ColorSpec cmyk(const std::string& value, bool overprint = false, float opacity = -1.0f) {
-    ColorSpec color;
-    color.kind = ColorKind::Cmyk;
-    color.value = value;
-    color.overprint = overprint;
-    color.opacity = opacity;
-    return color;
-}
-
 ColorSpec rgb(const std::string& value) {
     ColorSpec color;
     color.kind = ColorKind::Rgb;
     color.value = value;
-    return color;
-}
-
-ColorSpec spot(const std::string& name, float opacity) {
-    ColorSpec color;
-    color.kind = ColorKind::Spot;
-    color.name = name;
-    color.opacity = opacity;
     return color;
 }
 
@@ -73,48 +57,54 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RewriteCase{
             "OneColourByArgbKey", kRun,
-            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0")}; },
+            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0")}; },
             "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
-        RewriteCase{"OneColourByRgbKey", kRun,
-                    [](RunContext& run) { run.config.rgbColorMap[0x336699] = {cmyk("0 1 1 0")}; },
-                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
+        RewriteCase{
+            "OneColourByRgbKey", kRun,
+            [](RunContext& run) { run.config.rgbColorMap[0x336699] = {cmykSpec("0 1 1 0")}; },
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
         RewriteCase{"ArgbEntryWinsOverRgbEntry", kRun,
                     [](RunContext& run) {
-                        run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0")};
-                        run.config.rgbColorMap[0x336699] = {cmyk("1 0 0 0")};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0")};
+                        run.config.rgbColorMap[0x336699] = {cmykSpec("1 0 0 0")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
         RewriteCase{"StateAlphaIsPartOfTheKey", kRun,
                     [](RunContext& run) {
-                        run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0")};
-                        run.config.rgbColorMap[0x336699] = {cmyk("1 0 0 0")};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0")};
+                        run.config.rgbColorMap[0x336699] = {cmykSpec("1 0 0 0")};
                     },
                     "1 0 0 0 K 1 0 0 0 k\n/GS0 gs\n10 10 m\nf\n", "0.5"},
         RewriteCase{
             "SpotWithOpacityPaintsInADerivedState", kRun,
-            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {spot("Blue", 0.5f)}; },
+            [](RunContext& run) {
+                run.config.argbColorMap[0xff336699] = {spotSpec("Blue", 1.0f, 0.5f)};
+            },
             "/CS0 CS 1.000000 SCN /CS0 cs 1.000000 scn\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"},
-        RewriteCase{
-            "Overprint", kRun,
-            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0", true)}; },
-            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\n10 10 m\nf\nQ\n"},
-        RewriteCase{"TwoColoursInTheRunsState", kRun,
+        RewriteCase{"Overprint", kRun,
                     [](RunContext& run) {
-                        run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0"), cmyk("1 0 0 0")};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0", true)};
                     },
-                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
+                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\n10 10 m\nf\nQ\n"},
+        RewriteCase{
+            "TwoColoursInTheRunsState", kRun,
+            [](RunContext& run) {
+                run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0"), cmykSpec("1 0 0 0")};
+            },
+            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
         RewriteCase{"ThreeColoursEachInItsOwnState", kRun,
                     [](RunContext& run) {
-                        run.config.argbColorMap[0xff336699] = {
-                            cmyk("0 1 1 0"), cmyk("1 0 0 0", false, 0.5f), cmyk("0 0 1 0", true)};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0"),
+                                                               cmykSpec("1 0 0 0", false, 0.5f),
+                                                               cmykSpec("0 0 1 0", true)};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"
                     "1 0 0 0 K 1 0 0 0 k\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"
                     "0 0 1 0 K 0 0 1 0 k\nq\n/GS0_op gs\n10 10 m\nf\nQ\n"},
         RewriteCase{"FirstColoursSaveClosesBeforeTheRepeat", kRun,
                     [](RunContext& run) {
-                        run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0", false, 0.5f),
-                                                               cmyk("1 0 0 0")};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0", false, 0.5f),
+                                                               cmykSpec("1 0 0 0")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_80 gs\n10 10 m\nf\nQ\n"
                     "1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"},
@@ -122,12 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RunContext& run) {
                         ColorSpec custom;
                         custom.kind = ColorKind::Custom;
-                        run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0"), custom};
+                        run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0"), custom};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
         RewriteCase{
             "EveryOwnColourLineIsReplaced", kRun + "0.2 0.4 0.6 rg\n20 20 m\nf\n",
-            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {cmyk("0 1 1 0")}; },
+            [](RunContext& run) { run.config.argbColorMap[0xff336699] = {cmykSpec("0 1 1 0")}; },
             "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n10 10 m\nf\n0 1 1 0 K 0 1 1 0 k\n20 20 m\nf\n"},
         RewriteCase{"InheritedColourEqualToTheUnmappedLineBeforeIsNotWritten",
                     "0 0 1 RG 0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
@@ -141,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
             "1.0", true},
         RewriteCase{
             "UnmappedRunStaysWithoutConversion", kRun,
-            [](RunContext& run) { run.config.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0")}; }, kRun},
+            [](RunContext& run) { run.config.argbColorMap[0xff0000ff] = {cmykSpec("0 1 1 0")}; },
+            kRun},
         RewriteCase{"UnmappedRunsAreConvertedWithAComment",
                     "0 0 1 rg\n/GS0 gs\n10 10 m\nf\n/GS1 gs\n20 20 m\nf\n",
                     [](RunContext& run) { run.config.cmykConversion = true; },
@@ -151,27 +142,30 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{
             "TextRunSavesBeforeBTDespiteTrInside",
             "0 0 1 rg\n/GS0 gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\n",
-            [](RunContext& run) { run.config.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0", true)}; },
+            [](RunContext& run) {
+                run.config.argbColorMap[0xff0000ff] = {cmykSpec("0 1 1 0", true)};
+            },
             "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n/GS0_op gs\nBT\n/F1 12 Tf\n2 Tr\n(A) Tj\nET\nQ\n"},
-        RewriteCase{
-            "TextRunSavesAfterItsTextRenderingModeLine",
-            "0 0 1 rg\n/GS0 gs\n1 Tr\nBT\n(A) Tj\nET\n",
-            [](RunContext& run) { run.config.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0", true)}; },
-            "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n1 Tr\nq\n/GS0_op gs\nBT\n(A) Tj\nET\nQ\n"},
+        RewriteCase{"TextRunSavesAfterItsTextRenderingModeLine",
+                    "0 0 1 rg\n/GS0 gs\n1 Tr\nBT\n(A) Tj\nET\n",
+                    [](RunContext& run) {
+                        run.config.argbColorMap[0xff0000ff] = {cmykSpec("0 1 1 0", true)};
+                    },
+                    "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\n1 Tr\nq\n/GS0_op gs\nBT\n(A) Tj\nET\nQ\n"},
         RewriteCase{"CmykColourLineAfterARestoreIsNeitherMappedNorConverted",
                     "0 0 1 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n0 0 0 1 k\n20 20 m\nf\n",
                     [](RunContext& run) {
                         run.config.cmykConversion = true;
-                        run.config.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0")};
-                        run.config.argbColorMap[0xff000000] = {cmyk("1 1 1 1")};
+                        run.config.argbColorMap[0xff0000ff] = {cmykSpec("0 1 1 0")};
+                        run.config.argbColorMap[0xff000000] = {cmykSpec("1 1 1 1")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n10 10 m\nf\nQ\n0 0 0 1 k\n20 20 m\nf\n"},
         RewriteCase{"PathLineAfterARestoreIsNotAColourLine",
                     "0 0 1 rg\n/GS0 gs\nq\n10 10 m\nf\nQ\n20 20 m\nf\n",
                     [](RunContext& run) {
                         run.config.cmykConversion = true;
-                        run.config.argbColorMap[0xff0000ff] = {cmyk("0 1 1 0")};
-                        run.config.argbColorMap[0xff000000] = {cmyk("1 1 1 1")};
+                        run.config.argbColorMap[0xff0000ff] = {cmykSpec("0 1 1 0")};
+                        run.config.argbColorMap[0xff000000] = {cmykSpec("1 1 1 1")};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS0 gs\nq\n10 10 m\nf\nQ\n20 20 m\nf\n"},
         // Components outside 0..1 are keyed and converted as they paint:
@@ -179,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         // conversion wrote negative and too large operands).
         RewriteCase{"ComponentJustAboveOneIsKeyedAtOne", "1 1.002 0 rg\n/GS0 gs\n10 10 m\nf\n",
                     [](RunContext& run) {
-                        run.config.rgbColorMap[0xff0000] = {cmyk("0 1 1 0")};
-                        run.config.rgbColorMap[0xffff00] = {cmyk("0 0 1 0")};
+                        run.config.rgbColorMap[0xff0000] = {cmykSpec("0 1 1 0")};
+                        run.config.rgbColorMap[0xffff00] = {cmykSpec("0 0 1 0")};
                     },
                     "0 0 1 0 K 0 0 1 0 k\n/GS0 gs\n10 10 m\nf\n"},
         RewriteCase{"ComponentsOutsideTheRangeAreConvertedClamped",
@@ -191,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.0000,1.0000,1.0000  255,255,255\n20 20 m\nf\n"},
         RewriteCase{"UnknownStateGetsNoSave", "0 0 1 rg\n/GS7 gs\n10 10 m\nf\n",
                     [](RunContext& run) {
-                        run.config.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true, 0.5f)};
+                        run.config.rgbColorMap[0x0000ff] = {cmykSpec("0 1 1 0", true, 0.5f)};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n/GS7 gs\n10 10 m\nf\n"},
         RewriteCase{"NoStateInEffectGetsNoSave", "0 0 1 rg\n10 10 m\nf\n",
                     [](RunContext& run) {
-                        run.config.rgbColorMap[0x0000ff] = {cmyk("0 1 1 0", true),
-                                                            cmyk("1 0 0 0", false, 0.5f)};
+                        run.config.rgbColorMap[0x0000ff] = {cmykSpec("0 1 1 0", true),
+                                                            cmykSpec("1 0 0 0", false, 0.5f)};
                     },
                     "0 1 1 0 K 0 1 1 0 k\n10 10 m\nf\n1 0 0 0 K 1 0 0 0 k\n10 10 m\nf\n"}),
     [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
@@ -205,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecolorContent, LengthGrowsByTheNetBytesOfTheEditsAndStaysAnEditOfTheDictionary) {
     PdfDocument document;
     ASSERT_TRUE(loadContentPage(document, kRun));
-    document.run.config.argbColorMap[0xff336699] = {cmyk("0.1000 0.2000 0.3000 0.4000")};
+    document.run.config.argbColorMap[0xff336699] = {cmykSpec("0.1000 0.2000 0.3000 0.4000")};
     ASSERT_TRUE(document.recolorContent());
     const ObjectEntry& entry = *document.objectsByNumber.at(document.contentsObject);
     ASSERT_EQ(entry.edits.size(), 2u);
