@@ -102,13 +102,11 @@ void ContentRecolor::renameSpace(const std::string& name) {
     if (first) {
         QPDFObjectHandle space = resources_.resource("/ColorSpace", name);
         if (space.isNull()) return;
-        std::string what =
-            space.isIndirect()
-                ? "Colour space (object " + std::to_string(space.getObjectID()) + ")"
-                : "Colour space /" + name;
+        std::string what = space.isIndirect()
+                               ? "Colour space (object " + std::to_string(space.getObjectID()) + ")"
+                               : "Colour space /" + name;
         seen->second = renames->space(space, what);
-        if (!seen->second.copy.isNull())
-            resources_.replace("/ColorSpace", name, seen->second.copy);
+        if (!seen->second.copy.isNull()) resources_.replace("/ColorSpace", name, seen->second.copy);
     }
     countRenamed(seen->second);
 }

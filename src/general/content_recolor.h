@@ -16,8 +16,8 @@
 #include "general/content_lexer.h"
 #include "general/content_ops.h"
 #include "general/content_splice.h"
-#include "general/operand_memo.h"
 #include "general/ink_rename.h"
+#include "general/operand_memo.h"
 #include "general/resource_set.h"
 #include "pdf/large_memory.h"
 #include "policy/cmyk_conversion.h"
@@ -291,7 +291,7 @@ class ContentRecolor {
     bool imageRgb_ = false;                         // it paints an RGB image
     // Colour spaces renameSpace saw, and what it did with their input inks.
     std::map<std::string, InkRename::Result> renamedSpaces_;
-    std::string inheritedTexts_[4];                 // a form's inherited setters and spaces
+    std::string inheritedTexts_[4];  // a form's inherited setters and spaces
     std::vector<ContentToken> operands_;
     mutable OperandMemo numbers_;
     size_t operandsStart_ = 0;

@@ -1,11 +1,10 @@
 // Pieces of the new page content, stored until qpdf writes them.
 #include "general/content_writer.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
-
 #include <algorithm>
 #include <cstring>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <stdexcept>
 
 namespace tint {

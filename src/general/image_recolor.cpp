@@ -10,8 +10,8 @@
 #include "general/collect_pipeline.h"
 #include "general/content_writer.h"
 #include "general/image_deflate.h"
-#include "general/jpeg_encoder.h"
 #include "general/input_profiles.h"
+#include "general/jpeg_encoder.h"
 #include "general/resource_set.h"
 #include "run/run_context.h"
 
@@ -194,8 +194,8 @@ ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const s
     // is near the input's size in the encoding that wins. The declared size
     // is not trusted beyond a bound.
     (jpeg ? jpegBytes : flateBytes)
-        .reserve(std::min({rawSize + rawSize / 2, static_cast<size_t>(width * height * 4),
-                           kMaxReserve}));
+        .reserve(std::min(
+            {rawSize + rawSize / 2, static_cast<size_t>(width * height * 4), kMaxReserve}));
     bool decoded = false;
     bool complete = false;
     try {

@@ -29,8 +29,8 @@ InkRename::Result InkRename::image(QPDFObjectHandle image, const std::string& wh
         if (auto found = images_.find(image.getObjGen()); found != images_.end())
             return found->second;
     Result result;
-    QPDFObjectHandle space = image.isStream() ? image.getDict().getKey("/ColorSpace")
-                                              : QPDFObjectHandle::newNull();
+    QPDFObjectHandle space =
+        image.isStream() ? image.getDict().getKey("/ColorSpace") : QPDFObjectHandle::newNull();
     if (!space.isNull()) result = lookup(space);
     if (!result.copy.isNull()) {
         QPDFObjectHandle renamed = result.copy;
@@ -129,10 +129,10 @@ QPDFObjectHandle InkRename::indexedImage(QPDFObjectHandle image, uint32_t ink, s
     }
     QPDFObjectHandle copy = image.copyStream();
     QPDFObjectHandle copyDict = copy.getDict();
-    copyDict.replaceKey("/ColorSpace", QPDFObjectHandle::newArray(
-                                           {QPDFObjectHandle::newName("/Indexed"), base,
-                                            QPDFObjectHandle::newInteger(highest),
-                                            QPDFObjectHandle::newString(table)}));
+    copyDict.replaceKey("/ColorSpace",
+                        QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Indexed"), base,
+                                                    QPDFObjectHandle::newInteger(highest),
+                                                    QPDFObjectHandle::newString(table)}));
     copyDict.removeKey("/Decode");
     return copy;
 }

@@ -48,8 +48,7 @@ InkRename::Result InkRename::deviceN(QPDFObjectHandle space, std::string& reason
         std::string ink = name.isName() ? name.getName().substr(1) : std::string();
         std::string to = ink.empty() ? std::string() : target(ink, reason, result);
         std::string written = to.empty() ? ink : to;
-        if (reason.empty() && !written.empty() && written != "None" &&
-            !seen.insert(written).second)
+        if (reason.empty() && !written.empty() && written != "None" && !seen.insert(written).second)
             reason = "two of its inks would both be \"" + written + "\"";
         if (to.empty()) {
             newNames.appendItem(name);
@@ -165,7 +164,8 @@ InkRename::Result InkRename::shading(QPDFObjectHandle object, const std::string&
 
 InkRename::Result InkRename::pattern(QPDFObjectHandle pattern, const std::string& what) {
     if (pattern.isIndirect())
-        if (auto found = done_.find(pattern.getObjGen()); found != done_.end()) return found->second;
+        if (auto found = done_.find(pattern.getObjGen()); found != done_.end())
+            return found->second;
     // A shading pattern is a dictionary; anything else paints nothing to rename.
     if (!pattern.isDictionary()) return {};
     Result result = shading(pattern.getKey("/Shading"), what);

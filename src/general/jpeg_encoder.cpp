@@ -30,8 +30,8 @@ struct JpegEncoder::State {
     char message[JMSG_LENGTH_MAX] = {};
     unsigned char out[1 << 16] = {};
     std::vector<unsigned char> row;
-    size_t filled = 0;       // bytes of `row` so far
-    unsigned rowsLeft = 0;   // rows libjpeg still expects
+    size_t filled = 0;      // bytes of `row` so far
+    unsigned rowsLeft = 0;  // rows libjpeg still expects
     JSAMPROW rowPointer = nullptr;
     unsigned width = 0, height = 0;
     int quality = 0;
@@ -79,8 +79,7 @@ boolean fullOutput(j_compress_ptr info) {
 
 void endOutput(j_compress_ptr info) {
     State& state = stateOf(reinterpret_cast<j_common_ptr>(info));
-    if (!passOn(state, sizeof state.out - info->dest->free_in_buffer))
-        std::longjmp(state.jump, 1);
+    if (!passOn(state, sizeof state.out - info->dest->free_in_buffer)) std::longjmp(state.jump, 1);
 }
 
 // The calls into libjpeg, each from a frame of its own that a longjmp may skip.

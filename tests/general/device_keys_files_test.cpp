@@ -169,7 +169,8 @@ std::string paintedInkPage(bool marked, Painted parts = Painted::All) {
         " /N 1 >> /Extend [true true] >> shfill grestore\n";
     if (parts == Painted::Shading) return start + shading + "showpage\n";
     const std::string image =
-        start + "/samples 4096 string def\n"
+        start +
+        "/samples 4096 string def\n"
         "0 1 4095 { samples exch dup 32 idiv 128 add put } for\n" +
         separation +
         " setcolorspace gsave 10 10 translate 50 40 scale << /ImageType 1 /Width 64 /Height 64"
@@ -216,8 +217,8 @@ TEST(DeviceKeyFiles, InputInksRenamedInImagesShadingsAndDeviceN) {
     EXPECT_EQ(verdict.status, 0) << verdict.output;
 
     // tint_colors counts the renamed ink as mapped and lists the input's inks.
-    ToolResult listed = runToolBinary({"--json", "inks.pdf", "rename.xml"}, dir.path(), "",
-                                      TINT_COLORS_BINARY);
+    ToolResult listed =
+        runToolBinary({"--json", "inks.pdf", "rename.xml"}, dir.path(), "", TINT_COLORS_BINARY);
     EXPECT_EQ(listed.status, 0) << listed.errorText;
     EXPECT_EQ(listed.errorText.find("matches no colour"), std::string::npos) << listed.errorText;
     for (const char* ink : {"\"name\": \"PANTONE 300 C\",\n      \"namedByEntry\": true",
@@ -261,12 +262,18 @@ TEST(DeviceKeyFiles, SeparationImagesAndShadingsPaintTheirEntrysColourAtEachTint
         std::vector<std::pair<const char*, double>> plates;
     };
     const std::vector<Case> cases = {
-        {"ImageSpotAtHalfTint", "image", "type=\"spot\" name=\"Press Blue\" tint=\"0.5\"",
+        {"ImageSpotAtHalfTint",
+         "image",
+         "type=\"spot\" name=\"Press Blue\" tint=\"0.5\"",
          {{"Press Blue", 0.5}}},
-        {"ImageCmyk", "image", "type=\"cmyk\" value=\"1,0,0,0.5\"",
+        {"ImageCmyk",
+         "image",
+         "type=\"cmyk\" value=\"1,0,0,0.5\"",
          {{"Cyan", 1.0}, {"Magenta", 0.0}, {"Black", 0.5}}},
         {"ImageNoInk", "image", "type=\"null\"", {{"Cyan", 0.0}, {"Black", 0.0}}},
-        {"ShadingCmyk", "shading", "type=\"cmyk\" value=\"1,0,0,0.5\"",
+        {"ShadingCmyk",
+         "shading",
+         "type=\"cmyk\" value=\"1,0,0,0.5\"",
          {{"Cyan", 1.0}, {"Magenta", 0.0}, {"Black", 0.5}}},
     };
     for (const Case& c : cases) {
@@ -277,8 +284,8 @@ TEST(DeviceKeyFiles, SeparationImagesAndShadingsPaintTheirEntrysColourAtEachTint
                   "spotName=\"PANTONE 300 C\"><Color " +
                       std::string(c.color) + "/></ColorMapEntry></ColorMap></PdfConfig>\n");
         fs::path out = dir / (std::string(c.name) + ".pdf");
-        ToolResult run = runToolBinary({std::string(c.input) + ".pdf", "config.xml", out.string()},
-                                       dir.path());
+        ToolResult run =
+            runToolBinary({std::string(c.input) + ".pdf", "config.xml", out.string()}, dir.path());
         ASSERT_EQ(run.status, 0) << run.log << run.errorText;
         EXPECT_EQ(run.log.find("Warning"), std::string::npos) << run.log;
         fs::remove(run.logFiles.front());

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <qpdf/Pl_String.hh>
-
 #include <random>
 
 #include "general/content_writer.h"
