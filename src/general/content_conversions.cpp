@@ -27,6 +27,7 @@ void ContentRecolor::paintImage(QPDFObjectHandle image) {
 // At EI: the image's data is the one operand; an RGB image becomes an
 // image XObject of its own, painted where the inline image was.
 void ContentRecolor::endInlineImage(const ContentToken& word) {
+    if (imageInk_) renameInlineImage(word);
     if (!imageRgb_) return;
     imageRgb_ = false;
     ImageRecolor* images = forms_ != nullptr ? forms_->images : nullptr;
@@ -109,6 +110,23 @@ void ContentRecolor::renameSpace(const std::string& name) {
         if (!seen->second.copy.isNull()) resources_.replace("/ColorSpace", name, seen->second.copy);
     }
     countRenamed(seen->second);
+}
+
+// An inline image in a Separation space an entry names becomes an image
+// XObject of its own when its ink is renamed or indexed.
+void ContentRecolor::renameInlineImage(const ContentToken& word) {
+    imageInk_ = false;
+    InkRename* renames = forms_ != nullptr ? forms_->renames : nullptr;
+    if (renames == nullptr || operands_.size() != 1 || operands_[0].kind != TokenKind::InlineImage)
+        return;
+    QPDFObjectHandle dict = inlineImageDictionary(
+        content_.substr(imageDictStart_, imageDictEnd_ - imageDictStart_), resources_);
+    if (dict.isNull()) return;
+    InkRename::Result result = renames->inlineImage(dict, std::string(text(operands_[0])));
+    countRenamed(result);
+    if (result.copy.isNull()) return;
+    std::string name = resources_.bind("/XObject", result.copy);
+    edits_.push_back({imageStart_, word.end - imageStart_, intern(pdfNameOperand(name) + " Do")});
 }
 
 // Each renamed ink counts as mapped, at full tint, where it is painted; one

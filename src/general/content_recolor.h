@@ -260,6 +260,7 @@ class ContentRecolor {
     // (content_conversions.cpp).
     void renameInks(const char* category, const std::string& name, QPDFObjectHandle object);
     void renameSpace(const std::string& name);
+    void renameInlineImage(const ContentToken& word);
     void countRenamed(const InkRename::Result& result);
     void paintStencil(size_t start);
 
@@ -289,6 +290,7 @@ class ContentRecolor {
     size_t imageStart_ = 0;  // where the last BI begins
     size_t imageDictStart_ = 0, imageDictEnd_ = 0;  // its dictionary, up to ID
     bool imageRgb_ = false;                         // it paints an RGB image
+    bool imageInk_ = false;                         // or one in an input ink
     // Colour spaces renameSpace saw, and what it did with their input inks.
     std::map<std::string, InkRename::Result> renamedSpaces_;
     std::string inheritedTexts_[4];  // a form's inherited setters and spaces

@@ -180,6 +180,7 @@ void ContentRecolor::inlineImage(const ContentToken& word) {
     imageDictEnd_ = word.start;
     bool mask = false;
     SpaceKind kind = SpaceKind::Other;
+    uint32_t ink = 0;  // of a Separation space an entry names
     for (size_t i = 0; i + 1 < operands_.size(); i += 2) {
         std::string_view key = text(operands_[i]);
         const ContentToken& value = operands_[i + 1];
@@ -196,10 +197,14 @@ void ContentRecolor::inlineImage(const ContentToken& word) {
                 if (word != "/I" && word != "/Indexed") continue;
                 name = lexer.next();
             }
-            if (name.kind == TokenKind::Name) kind = resources_.colorSpace(decodeName(text(name)));
+            if (name.kind == TokenKind::Name) {
+                kind = resources_.colorSpace(decodeName(text(name)));
+                if (kind == SpaceKind::Separation) ink = inkOf(text(name));
+            }
         }
     }
     imageRgb_ = !mask && (kind == SpaceKind::Rgb || kind == SpaceKind::IndexedRgb);
+    imageInk_ = !mask && ink != 0;
     if (mask) paintStencil(imageStart_);
 }
 

@@ -10,6 +10,7 @@
 #include "general/collect_pipeline.h"
 #include "general/content_writer.h"
 #include "general/image_deflate.h"
+#include "general/inline_image.h"
 #include "general/input_profiles.h"
 #include "general/jpeg_encoder.h"
 #include "general/resource_set.h"
@@ -107,14 +108,7 @@ ImageRecolor::Result ImageRecolor::convert(QPDFObjectHandle image) {
 
 ImageRecolor::Result ImageRecolor::convertInline(QPDFObjectHandle dictionary,
                                                  const std::string& data) {
-    QPDFObjectHandle stream = pdf_.newStream();
-    stream.replaceStreamData(data, dictionary.getKey("/Filter"), dictionary.getKey("/DecodeParms"));
-    QPDFObjectHandle dict = stream.getDict();
-    for (const std::string& key : dictionary.getKeys())
-        if (key != "/Filter" && key != "/DecodeParms") dict.replaceKey(key, dictionary.getKey(key));
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    return convertStream(stream, "An inline image");
+    return convertStream(inlineImageStream(pdf_, dictionary, data), "An inline image");
 }
 
 ImageRecolor::Result ImageRecolor::convertStream(QPDFObjectHandle image, const std::string& what) {

@@ -2,6 +2,7 @@
 // samples stay, and index that colour at each tint the ink had.
 #include "general/ink_names.h"
 #include "general/ink_rename.h"
+#include "general/inline_image.h"
 #include "policy/color_operators.h"
 #include "policy/color_policy.h"
 #include "run/run_context.h"
@@ -48,6 +49,10 @@ InkRename::Result InkRename::image(QPDFObjectHandle image, const std::string& wh
     warnKept(what, result);
     if (image.isIndirect()) images_.emplace(image.getObjGen(), result);
     return result;
+}
+
+InkRename::Result InkRename::inlineImage(QPDFObjectHandle dictionary, const std::string& data) {
+    return image(inlineImageStream(pdf_, dictionary, data), "An inline image");
 }
 
 QPDFObjectHandle InkRename::indexedImage(QPDFObjectHandle image, uint32_t ink, std::string& why) {

@@ -41,6 +41,9 @@ class InkRename {
     // An image XObject whose /ColorSpace has renamed inks, or a Separation
     // image indexed on its entry's colour (ink_indexed.cpp).
     Result image(QPDFObjectHandle image, const std::string& what);
+    // An inline image (its dictionary as inlineImageDictionary gives it, its
+    // data as in the content) the same way: the copy is an image XObject.
+    Result inlineImage(QPDFObjectHandle dictionary, const std::string& data);
     // A shading pattern whose shading has renamed inks: a copy.
     Result pattern(QPDFObjectHandle pattern, const std::string& what);
 

@@ -84,4 +84,16 @@ QPDFObjectHandle inlineImageDictionary(std::string_view text, ResourceSet& resou
     return full;
 }
 
+QPDFObjectHandle inlineImageStream(QPDF& pdf, QPDFObjectHandle dictionary,
+                                   const std::string& data) {
+    QPDFObjectHandle stream = pdf.newStream();
+    stream.replaceStreamData(data, dictionary.getKey("/Filter"), dictionary.getKey("/DecodeParms"));
+    QPDFObjectHandle dict = stream.getDict();
+    for (const std::string& key : dictionary.getKeys())
+        if (key != "/Filter" && key != "/DecodeParms") dict.replaceKey(key, dictionary.getKey(key));
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    return stream;
+}
+
 }  // namespace tint

@@ -151,7 +151,7 @@ namespace {
 // What a page paints in input inks without a colour operator: an image and a
 // shading in "PANTONE 300 C", and a DeviceN area in it and "Gold" (or only
 // the image, or only the shading); `marked` paints the same areas in blue.
-enum class Painted { All, Image, Shading };
+enum class Painted { All, Image, Shading, InlineImage };
 std::string paintedInkPage(bool marked, Painted parts = Painted::All) {
     const std::string separation =
         "[/Separation (PANTONE 300 C) /DeviceCMYK {dup 0.6 mul 0 0 4 -1 roll}]";
@@ -168,6 +168,12 @@ std::string paintedInkPage(bool marked, Painted parts = Painted::All) {
         " /Coords [70 0 120 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.3] /C1 [1]"
         " /N 1 >> /Extend [true true] >> shfill grestore\n";
     if (parts == Painted::Shading) return start + shading + "showpage\n";
+    // Small enough for Ghostscript to write it inline.
+    if (parts == Painted::InlineImage)
+        return start + separation +
+               " setcolorspace gsave 10 10 translate 50 40 scale << /ImageType 1 /Width 2"
+               " /Height 2 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 2 0 0]"
+               " /DataSource <80FFC0A0> >> image grestore showpage\n";
     const std::string image =
         start +
         "/samples 4096 string def\n"
@@ -247,9 +253,10 @@ TEST(DeviceKeyFiles, SeparationImagesAndShadingsPaintTheirEntrysColourAtEachTint
     TempDir dir;
     ASSERT_NO_FATAL_FAILURE(makePdf(dir, "image", paintedInkPage(false, Painted::Image)));
     ASSERT_NO_FATAL_FAILURE(makePdf(dir, "shading", paintedInkPage(false, Painted::Shading)));
+    ASSERT_NO_FATAL_FAILURE(makePdf(dir, "inline", paintedInkPage(false, Painted::InlineImage)));
     std::string messages;
     std::map<std::string, double> ink;
-    for (const char* input : {"image", "shading"}) {
+    for (const char* input : {"image", "shading", "inline"}) {
         ink[input] = separations(dir / (std::string(input) + ".pdf"), dir / input,
                                  messages)["PANTONE 300 C"];
         ASSERT_GT(ink[input], 0.0) << messages;
@@ -271,6 +278,14 @@ TEST(DeviceKeyFiles, SeparationImagesAndShadingsPaintTheirEntrysColourAtEachTint
          "type=\"cmyk\" value=\"1,0,0,0.5\"",
          {{"Cyan", 1.0}, {"Magenta", 0.0}, {"Black", 0.5}}},
         {"ImageNoInk", "image", "type=\"null\"", {{"Cyan", 0.0}, {"Black", 0.0}}},
+        {"InlineImageRenamed",
+         "inline",
+         "type=\"spot\" name=\"Press Blue\"",
+         {{"Press Blue", 1.0}}},
+        {"InlineImageCmyk",
+         "inline",
+         "type=\"cmyk\" value=\"1,0,0,0.5\"",
+         {{"Cyan", 1.0}, {"Black", 0.5}}},
         {"ShadingCmyk",
          "shading",
          "type=\"cmyk\" value=\"1,0,0,0.5\"",
