@@ -149,6 +149,7 @@ void ContentRecolor::setPattern(Slot& slot) {
     if (type.isInteger() && type.getIntValue() == 2) {
         std::string name = decodeName(text(operand));
         if (!paintsRgb(dict.getKey("/Shading"))) {
+            slot.rgbShading = false;
             noteInks(paintedSpace(dict.getKey("/Shading")));
             renameInks("/Pattern", name, pattern);
             return;
