@@ -25,32 +25,6 @@ std::vector<double> components(const ColorSpec& color) {
 
 }  // namespace
 
-InkRename::Result InkRename::image(QPDFObjectHandle image, const std::string& what) {
-    if (image.isIndirect())
-        if (auto found = images_.find(image.getObjGen()); found != images_.end())
-            return found->second;
-    Result result;
-    QPDFObjectHandle space =
-        image.isStream() ? image.getDict().getKey("/ColorSpace") : QPDFObjectHandle::newNull();
-    if (!space.isNull()) result = lookup(space);
-    if (!result.copy.isNull()) {
-        QPDFObjectHandle renamed = result.copy;
-        result.copy = image.copyStream();
-        result.copy.getDict().replaceKey("/ColorSpace", renamed);
-    } else if (result.kept.size() == 1 && space.isArray() &&
-               space.getArrayItem(0).isNameAndEquals("/Separation")) {
-        std::string why;
-        QPDFObjectHandle copy = indexedImage(image, result.kept[0], why);
-        if (copy.isNull())
-            result.why = why;
-        else
-            result = Result{copy, {result.kept[0]}, {}, ""};
-    }
-    warnKept(what, result);
-    if (image.isIndirect()) images_.emplace(image.getObjGen(), result);
-    return result;
-}
-
 InkRename::Result InkRename::inlineImage(QPDFObjectHandle dictionary, const std::string& data) {
     return image(inlineImageStream(pdf_, dictionary, data), "An inline image");
 }

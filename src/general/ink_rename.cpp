@@ -134,7 +134,10 @@ InkRename::Result InkRename::space(QPDFObjectHandle space, const std::string& wh
     return result;
 }
 
-InkRename::Result InkRename::shading(QPDFObjectHandle object, const std::string& what) {
+// The copy has the renamed space; a Separation image or shading whose entry
+// asks for another colour gets `other`'s copy instead.
+InkRename::Result InkRename::painted(QPDFObjectHandle object, const std::string& what,
+                                     Converter other) {
     if (object.isIndirect())
         if (auto found = done_.find(object.getObjGen()); found != done_.end()) return found->second;
     QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
@@ -150,7 +153,7 @@ InkRename::Result InkRename::shading(QPDFObjectHandle object, const std::string&
                 .replaceKey("/ColorSpace", renamed);
         } else if (result.kept.size() == 1 && isFamily(space, "/Separation")) {
             std::string why;
-            QPDFObjectHandle copy = convertedShading(object, result.kept[0], why);
+            QPDFObjectHandle copy = (this->*other)(object, result.kept[0], why);
             if (copy.isNull())
                 result.why = why;
             else
@@ -160,6 +163,14 @@ InkRename::Result InkRename::shading(QPDFObjectHandle object, const std::string&
     }
     if (object.isIndirect()) done_.emplace(object.getObjGen(), result);
     return result;
+}
+
+InkRename::Result InkRename::shading(QPDFObjectHandle shading, const std::string& what) {
+    return painted(shading, what, &InkRename::convertedShading);
+}
+
+InkRename::Result InkRename::image(QPDFObjectHandle image, const std::string& what) {
+    return image.isStream() ? painted(image, what, &InkRename::indexedImage) : Result{};
 }
 
 InkRename::Result InkRename::pattern(QPDFObjectHandle pattern, const std::string& what) {

@@ -54,6 +54,8 @@ class InkRename {
     std::string target(const std::string& ink, std::string& reason, Result& result);
     // What renaming does to `space`, once for an indirect one; no warning.
     Result lookup(QPDFObjectHandle space);
+    using Converter = QPDFObjectHandle (InkRename::*)(QPDFObjectHandle, uint32_t, std::string&);
+    Result painted(QPDFObjectHandle object, const std::string& what, Converter other);
     void warnKept(const std::string& what, const Result& result);
     // A copy of a Separation image whose samples index its ink's entry
     // colour at each tint; null (with `why`) when it cannot be.
@@ -67,7 +69,7 @@ class InkRename {
     QPDF& pdf_;
     RunContext& run_;
     InkNames& inks_;
-    std::map<QPDFObjGen, Result> done_, images_;
+    std::map<QPDFObjGen, Result> done_;
     std::set<std::string> warned_;
 };
 

@@ -237,11 +237,11 @@ TEST(FormRecolor, ImagesAndShadingsInRgbAreCounted) {
                         "<< /Sh << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 1] >> "
                         "/Gray << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] >> >>"));
     // A shading pattern in grey after one in RGB no longer paints RGB.
-    resources.replaceKey(
-        "/Pattern", QPDFObjectHandle::parse(
-                        "<< /PR << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace "
-                        "/DeviceRGB /Coords [0 0 1 1] >> >> /PG << /PatternType 2 /Shading << "
-                        "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] >> >> >>"));
+    resources.replaceKey("/Pattern",
+                         QPDFObjectHandle::parse(
+                             "<< /PR << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace "
+                             "/DeviceRGB /Coords [0 0 1 1] >> >> /PG << /PatternType 2 /Shading << "
+                             "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] >> >> >>"));
     page.recolor(
         "/Im Do /Im Do /Sh sh /Gray sh BI /W 1 /H 1 /BPC 8 /CS /RGB ID abc EI "
         "BI /W 1 /H 1 /BPC 8 /CS [/I /G 0 <00>] ID a EI "
