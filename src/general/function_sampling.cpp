@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "general/deflated_stream.h"
+#include "general/pdf_function.h"
 
 namespace tint {
 
@@ -101,6 +102,15 @@ bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>&
     out.data.reserve(grid.size() * 8);
     for (const Cmyk& cmyk : grid) append(out.data, cmyk);
     return true;
+}
+
+bool sampleFunctionCmyk(const RgbAt& rgb, const CmykAt& cmyk, const PdfFunction& first,
+                        CmykSamples& out) {
+    const size_t inputs = first.inputs();
+    std::vector<size_t> start = first.ownGrid();
+    if (start.empty()) start.assign(inputs, inputs == 1 ? 64 : 16);
+    return sampleCmyk(rgb, cmyk, first.domain(), start,
+                      inputs == 1 ? kMaxFunctionSamples1 : kMaxFunctionSamples2, out);
 }
 
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples) {

@@ -28,6 +28,18 @@ using CmykAt = std::function<std::array<double, 4>(const double* rgb)>;
 bool sampleCmyk(const RgbAt& rgb, const CmykAt& cmyk, const std::vector<double>& domain,
                 std::vector<size_t> start, size_t finest, CmykSamples& out);
 
+// The finest grid a converted function gets, per input.
+constexpr size_t kMaxFunctionSamples1 = 16384;
+constexpr size_t kMaxFunctionSamples2 = 256;
+
+class PdfFunction;
+
+// sampleCmyk over `first`'s domain: a sampled function on its own grid
+// starts there (converted sample by sample when that is close enough),
+// any other on a coarse grid; refined up to the finest for its inputs.
+bool sampleFunctionCmyk(const RgbAt& rgb, const CmykAt& cmyk, const PdfFunction& first,
+                        CmykSamples& out);
+
 QPDFObjectHandle sampledFunction(QPDF& pdf, const CmykSamples& samples);
 
 }  // namespace tint

@@ -48,14 +48,6 @@ class Tee : public Pipeline {
     const Collect& secondOut_;
 };
 
-bool hasFilter(QPDFObjectHandle filter, const char* name) {
-    if (filter.isName()) return filter.getName() == name;
-    if (!filter.isArray()) return false;
-    for (QPDFObjectHandle item : filter.aitems())
-        if (item.isName() && item.getName() == name) return true;
-    return false;
-}
-
 bool positiveInteger(QPDFObjectHandle value, uint64_t& number) {
     if (!value.isInteger() || value.getIntValue() <= 0) return false;
     number = static_cast<uint64_t>(value.getIntValue());
@@ -87,6 +79,14 @@ QPDFObjectHandle storedStream(QPDF& pdf, const std::shared_ptr<PieceStore>& stor
 }
 
 }  // namespace
+
+bool hasFilter(QPDFObjectHandle filter, const char* name) {
+    if (filter.isName()) return filter.getName() == name;
+    if (!filter.isArray()) return false;
+    for (QPDFObjectHandle item : filter.aitems())
+        if (item.isName() && item.getName() == name) return true;
+    return false;
+}
 
 ImageRecolor::ImageRecolor(QPDF& pdf, RunContext& run, std::shared_ptr<PieceStore> store)
     : pdf_(pdf), run_(run), store_(std::move(store)) {}

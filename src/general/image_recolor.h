@@ -14,6 +14,9 @@ namespace tint {
 class PieceStore;
 class RunContext;
 
+// Whether `filter` (a name, or an array of names) names the filter `name`.
+bool hasFilter(QPDFObjectHandle filter, const char* name);
+
 class ImageRecolor {
   public:
     ImageRecolor(QPDF& pdf, RunContext& run, std::shared_ptr<PieceStore> store);

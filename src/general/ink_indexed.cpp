@@ -1,29 +1,13 @@
 // Separation images whose ink an entry maps to one other colour: their
 // samples stay, and index that colour at each tint the ink had.
+#include "general/image_recolor.h"
 #include "general/ink_names.h"
 #include "general/ink_rename.h"
 #include "general/inline_image.h"
 #include "policy/color_operators.h"
-#include "policy/color_policy.h"
 #include "run/run_context.h"
-#include "text/number_reading.h"
-#include "text/tokenizer.h"
 
 namespace tint {
-
-namespace {
-
-// The components an output colour paints with, as numbers.
-std::vector<double> components(const ColorSpec& color) {
-    if (color.kind == ColorKind::Spot) return {static_cast<double>(color.tint)};
-    if (color.kind == ColorKind::Null) return {0.0};
-    std::vector<double> values;
-    for (const std::string& field : splitTokens(color.value, " \t\n\v\f\r"))
-        values.push_back(readDouble(field));
-    return values;
-}
-
-}  // namespace
 
 InkRename::Result InkRename::inlineImage(QPDFObjectHandle dictionary, const std::string& data) {
     return image(inlineImageStream(pdf_, dictionary, data), "An inline image");
@@ -32,15 +16,15 @@ InkRename::Result InkRename::inlineImage(QPDFObjectHandle dictionary, const std:
 QPDFObjectHandle InkRename::indexedImage(QPDFObjectHandle image, uint32_t ink, std::string& why) {
     const QPDFObjectHandle none = QPDFObjectHandle::newNull();
     const std::string& name = run_.config.inputInks.at(ink);
-    ColorDecision decision = ColorPolicy(run_.config).decide(spotKey(0, ink, 255));
-    if (decision.colors == nullptr || decision.colors->size() != 1 ||
-        decision.colors->front().overprint || decision.colors->front().opacity >= 0) {
+    const std::vector<ColorSpec>* colors = entryColors(ink);
+    if (colors == nullptr || colors->size() != 1 || colors->front().overprint ||
+        colors->front().opacity >= 0) {
         why = "its entry for input ink \"" + name +
               "\" asks for several colours, overprint or an opacity, which only colour "
               "operators can paint";
         return none;
     }
-    const ColorSpec& color = decision.colors->front();
+    const ColorSpec& color = colors->front();
     QPDFObjectHandle dict = image.getDict();
     QPDFObjectHandle bitsObject = dict.getKey("/BitsPerComponent");
     const long long bits = bitsObject.isInteger() ? bitsObject.getIntValue() : 0;
@@ -48,10 +32,7 @@ QPDFObjectHandle InkRename::indexedImage(QPDFObjectHandle image, uint32_t ink, s
         why = "its samples are not of 1, 2, 4 or 8 bits, as an indexed space needs";
         return none;
     }
-    QPDFObjectHandle filter = dict.getKey("/Filter");
-    if (filter.isNameAndEquals("/JPXDecode") ||
-        (filter.isArray() && filter.getArrayNItems() > 0 &&
-         filter.getArrayItem(filter.getArrayNItems() - 1).isNameAndEquals("/JPXDecode"))) {
+    if (hasFilter(dict.getKey("/Filter"), "/JPXDecode")) {
         why = "JPEG 2000 images are not changed";
         return none;
     }
@@ -99,7 +80,7 @@ QPDFObjectHandle InkRename::indexedImage(QPDFObjectHandle image, uint32_t ink, s
     std::string table;
     for (int sample = 0; sample <= highest; ++sample) {
         double tint = decode[0] + (decode[1] - decode[0]) * sample / highest;
-        std::vector<double> values = components(tintedColor(color, tint));
+        std::vector<double> values = outputColorValues(tintedColor(color, tint));
         if (values.size() != count) {
             why = "its entry's colour cannot be used";
             return none;

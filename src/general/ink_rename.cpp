@@ -21,12 +21,17 @@ bool InkRename::wanted(const RunContext& run) {
     return run.config.inputInks.size() > 1;
 }
 
+const std::vector<ColorSpec>* InkRename::entryColors(uint32_t ink) const {
+    ColorDecision decision = ColorPolicy(run_.config).decide(spotKey(0, ink, 255));
+    return decision.resolution == Resolution::Mapped ? decision.colors : nullptr;
+}
+
 std::string InkRename::target(const std::string& ink, std::string& reason, Result& result) {
     auto index = run_.config.inputInkIndex.find(ink);
     if (index == run_.config.inputInkIndex.end()) return {};
-    ColorDecision decision = ColorPolicy(run_.config).decide(spotKey(0, index->second, 255));
-    if (decision.resolution != Resolution::Mapped || decision.colors == nullptr) return {};
-    const std::vector<ColorSpec>& colors = *decision.colors;
+    const std::vector<ColorSpec>* entry = entryColors(index->second);
+    if (entry == nullptr) return {};
+    const std::vector<ColorSpec>& colors = *entry;
     if (colors.size() == 1 && colors[0].kind == ColorKind::Spot && colors[0].tint == 1.0f &&
         !colors[0].overprint && colors[0].opacity < 0 && inks_.ink(colors[0].name) != nullptr)
         return colors[0].name;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "config/color_records.h"
+
 namespace tint {
 
 class InkNames;
@@ -52,6 +54,9 @@ class InkRename {
     // entry names it, or when its entry asks for more than another ink at
     // full tint (`reason` then says what).
     std::string target(const std::string& ink, std::string& reason, Result& result);
+    // The output colours the entry for input ink `ink` (its index) maps it
+    // to at any alpha; null when no entry maps it.
+    const std::vector<ColorSpec>* entryColors(uint32_t ink) const;
     // What renaming does to `space`, once for an indirect one; no warning.
     Result lookup(QPDFObjectHandle space);
     using Converter = QPDFObjectHandle (InkRename::*)(QPDFObjectHandle, uint32_t, std::string&);

@@ -5,11 +5,9 @@
 #include "general/function_sampling.h"
 #include "general/ink_rename.h"
 #include "general/pdf_function.h"
-#include "general/shading_recolor.h"
+#include "policy/color_operators.h"
 #include "policy/color_policy.h"
 #include "run/run_context.h"
-#include "text/number_reading.h"
-#include "text/tokenizer.h"
 
 namespace tint {
 
@@ -17,23 +15,21 @@ QPDFObjectHandle InkRename::convertedShading(QPDFObjectHandle shading, uint32_t 
                                              std::string& why) {
     const QPDFObjectHandle none = QPDFObjectHandle::newNull();
     const std::string& name = run_.config.inputInks.at(ink);
-    ColorDecision decision = ColorPolicy(run_.config).decide(spotKey(0, ink, 255));
-    const ColorSpec* color = decision.colors != nullptr && decision.colors->size() == 1
-                                 ? &decision.colors->front()
-                                 : nullptr;
+    const std::vector<ColorSpec>* colors = entryColors(ink);
+    const ColorSpec* color = colors != nullptr && colors->size() == 1 ? &colors->front() : nullptr;
     if (color == nullptr || color->kind != ColorKind::Cmyk || color->overprint ||
         color->opacity >= 0) {
         why = "its entry for input ink \"" + name +
               "\" asks for other than one CMYK colour, which is all a shading in it can take";
         return none;
     }
-    std::array<double, 4> full{};
-    std::vector<std::string> fields = splitTokens(color->value, " \t\n\v\f\r");
-    if (fields.size() != 4) {
+    std::vector<double> values = outputColorValues(*color);
+    if (values.size() != 4) {
         why = "its entry's colour cannot be used";
         return none;
     }
-    for (size_t i = 0; i < 4; ++i) full[i] = unitInterval(readDouble(fields[i]));
+    std::array<double, 4> full{};
+    for (size_t i = 0; i < 4; ++i) full[i] = unitInterval(values[i]);
     auto atTint = [&full](double tint) {
         tint = unitInterval(tint);
         return std::array<double, 4>{full[0] * tint, full[1] * tint, full[2] * tint,
@@ -66,11 +62,8 @@ QPDFObjectHandle InkRename::convertedShading(QPDFObjectHandle shading, uint32_t 
         return tints->evaluate(point, out);
     };
     CmykAt cmykAt = [&atTint](const double* tint) { return atTint(tint[0]); };
-    std::vector<size_t> start = tints->ownGrid();
-    if (start.empty()) start.assign(inputs, inputs == 1 ? 64 : 16);
     CmykSamples samples;
-    if (!sampleCmyk(tintAt, cmykAt, tints->domain(), start,
-                    inputs == 1 ? kMaxFunctionSamples1 : kMaxFunctionSamples2, samples)) {
+    if (!sampleFunctionCmyk(tintAt, cmykAt, *tints, samples)) {
         why = "its function cannot be evaluated";
         return none;
     }

@@ -205,17 +205,11 @@ QPDFObjectHandle ShadingRecolor::cmykFunction(QPDFObjectHandle function, size_t 
 
 QPDFObjectHandle ShadingRecolor::sampledCmyk(const RgbAt& rgb, const PdfFunction& first,
                                              std::string& error) {
-    const size_t inputs = first.inputs();
-    // A sampled function on its own grid starts there: converted sample by
-    // sample when that is close enough, on a finer grid otherwise.
-    std::vector<size_t> start = first.ownGrid();
-    if (start.empty()) start.assign(inputs, inputs == 1 ? 64 : 16);
     CmykSamples samples;
     CmykAt cmyk = [this](const double* rgb) {
         return run_.conversion.fractions(rgb[0], rgb[1], rgb[2], source_);
     };
-    if (!sampleCmyk(rgb, cmyk, first.domain(), start,
-                    inputs == 1 ? kMaxFunctionSamples1 : kMaxFunctionSamples2, samples)) {
+    if (!sampleFunctionCmyk(rgb, cmyk, first, samples)) {
         error = "its function cannot be evaluated";
         return QPDFObjectHandle::newNull();
     }

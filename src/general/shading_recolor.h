@@ -39,8 +39,4 @@ class ShadingRecolor {
     ColorSource source_ = kDeviceRgb;  // of the shading being converted
 };
 
-// The finest grid a converted function gets, per input.
-constexpr size_t kMaxFunctionSamples1 = 16384;
-constexpr size_t kMaxFunctionSamples2 = 256;
-
 }  // namespace tint

@@ -71,6 +71,24 @@ std::string outputColorComponents(const ColorSpec& color) {
     }
 }
 
+std::vector<double> outputColorValues(const ColorSpec& color) {
+    switch (color.kind) {
+        case ColorKind::Spot:
+            return {static_cast<double>(color.tint)};
+        case ColorKind::Null:
+            return {0.0};
+        case ColorKind::Cmyk:
+        case ColorKind::Rgb: {
+            std::vector<double> values;
+            for (const std::string& field : splitTokens(color.value, " \t\n\v\f\r"))
+                values.push_back(readDouble(field));
+            return values;
+        }
+        default:
+            return {};
+    }
+}
+
 std::string outputColorOperators(const ColorSpec& color, std::string_view space, bool stroke) {
     std::string components = outputColorComponents(color);
     switch (color.kind) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/color_records.h"
 #include "policy/color_policy.h"
@@ -59,6 +60,9 @@ ColorSpec tintedColor(const ColorSpec& color, double tint);
 // The components an output colour paints with: its CMYK or RGB values, or a
 // spot colour's tint. Empty for kinds without operators.
 std::string outputColorComponents(const ColorSpec& color);
+// The same as numbers: a spot colour's tint, CMYK or RGB values, one 0 for
+// no ink; empty for kinds without operators.
+std::vector<double> outputColorValues(const ColorSpec& color);
 
 // The process colour (three RGB or four CMYK numbers) an output colour comes to
 // where only process colours can be written (a form field's /DA and /MK, which
